@@ -1,5 +1,8 @@
 #include "factory/FactoryAnalogList.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+
 /*  Table indices used below (the factory wavetable list): 0 Basic Shapes (sine at 0, saw at
     2/3), 4 Sync Sweep, 9 Organ, 20 Analog Saw, 21 Analog Square, 25 Warm Pulse, 28 PWM Saw.
     Every unison here has blend 0.75 and width 1; every filter is the low pass.
@@ -26,7 +29,7 @@ std::vector<Def> analogSoundList()
               b.filter (factoryAnalogListLowPass, 300.0f, 0.35f, 0.55f, 0.001f, 0.25f, 0.15f, 0.1f);
               b.env1 (0.001f, 0.3f, 0.9f, 0.08f);
               b.monoGlide (0.03f);
-              b.macro (0, "Cutoff", "fltCutoff", 0.4f);
+              b.macro (0, "Cutoff", ParamIds::fltCutoff.getParamID(), 0.4f);
           } },
         { "AN - Moog Lead", "Analog", "Lead",
           "Two slightly detuned saws, smooth glide.",
@@ -34,7 +37,7 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 20, 0.5f, 0.8f, 0, 0);
               b.osc (1, 20, 0.5f, 0.6f, 0, 0);
-              b.set ("osc2Fine", 8.0f);
+              b.set (oscId (1, ParamSuffix::Osc::fine), 8.0f);
               b.filter (factoryAnalogListLowPass, 1800.0f, 0.3f, 0.35f, 0.005f, 0.4f, 0.5f, 0.2f);
               b.env1 (0.005f, 0.2f, 0.9f, 0.15f);
               b.monoGlide (0.08f);
@@ -50,7 +53,7 @@ std::vector<Def> analogSoundList()
               b.env1 (0.4f, 0.5f, 0.9f, 1.2f);
               b.lfoShape (0, sine);
               b.lfoRate (0, 0.3f, lfoFree);
-              b.mod (lfo1, "osc1Pos", 0.2f);
+              b.mod (lfo1, oscId (0, ParamSuffix::Osc::pos), 0.2f);
               b.fx ("Chor", { { "Rate", 0.5f }, { "Depth", 0.6f }, { "Mix", 0.45f } });
           } },
         { "AN - Juno Pad", "Analog", "Pad",
@@ -71,7 +74,7 @@ std::vector<Def> analogSoundList()
               b.osc (0, 20, 0.5f, 0.8f, 0, 0);
               b.unison (0, 2, 0.1f, 0.75f, 1.0f);
               b.osc (1, 20, 0.5f, 0.6f, 0, 0);
-              b.set ("osc2Fine", -7.0f);
+              b.set (oscId (1, ParamSuffix::Osc::fine), -7.0f);
               b.filter (factoryAnalogListLowPass, 700.0f, 0.2f, 0.55f, 0.08f, 0.5f, 0.5f, 0.3f);
               b.env1 (0.04f, 0.4f, 0.85f, 0.25f);
               b.fx ("Rev", { { "Mix", 0.2f } });
@@ -108,8 +111,8 @@ std::vector<Def> analogSoundList()
               b.filter (factoryAnalogListLowPass, 220.0f, 0.8f, 0.65f, 0.001f, 0.2f, 0.0f, 0.1f);
               b.env1 (0.002f, 0.3f, 0.8f, 0.05f);
               b.monoGlide (0.05f);
-              b.mod (velocity, "fltEnvAmt", 0.2f);
-              b.macro (0, "Squelch", "fltReso", 0.2f);
+              b.mod (velocity, ParamIds::fltEnvAmt.getParamID(), 0.2f);
+              b.macro (0, "Squelch", ParamIds::fltReso.getParamID(), 0.2f);
               b.fx ("Dist", { { "Drive", 0.3f }, { "Mix", 0.35f } });
           } },
         { "AN - Analog Sub", "Analog", "Bass",
@@ -118,8 +121,8 @@ std::vector<Def> analogSoundList()
           [] (B& b) {
               b.osc (0, 0, 0.0f, 0.85f, -1, 0);
               b.env1 (0.002f, 0.2f, 1.0f, 0.1f);
-              b.set ("subOn", 1.0f);
-              b.set ("subLevel", 0.4f);
+              b.set (ParamIds::subOn.getParamID(), 1.0f);
+              b.set (ParamIds::subLevel.getParamID(), 0.4f);
           } },
         { "AN - Pulse Bass", "Analog", "Bass",
           "Hollow pulse bass with a filter pluck.",
@@ -187,7 +190,7 @@ std::vector<Def> analogSoundList()
               b.env1 (0.8f, 1.0f, 0.8f, 1.5f);
               b.lfoShape (0, triangle);
               b.lfoRate (0, 0.25f, lfoFree);
-              b.mod (lfo1, "osc1Pos", 0.5f);
+              b.mod (lfo1, oscId (0, ParamSuffix::Osc::pos), 0.5f);
               b.fx ("Chor", { { "Mix", 0.3f } });
               b.fx ("Rev", { { "Mix", 0.3f } });
           } },
@@ -199,7 +202,7 @@ std::vector<Def> analogSoundList()
               b.filter (factoryAnalogListLowPass, 4000.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
               b.env1 (0.003f, 0.2f, 0.9f, 0.2f);
               b.env2 (0.0f, 0.5f, 0.3f, 0.3f);
-              b.mod (env2, "osc1Pos", 0.6f);
+              b.mod (env2, oscId (0, ParamSuffix::Osc::pos), 0.6f);
               b.monoGlide (0.03f);
           } },
         { "AN - Hollow Square Bass", "Analog", "Bass",

@@ -1,5 +1,8 @@
 #include "factory/FactoryFmList.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+
 /*  Every recipe starts with b.fm: oscillator 1 is the sine carrier, oscillator 2 the sine
     modulator at level 0, heard only through "fmAmount"; envelope 2 and velocity add to the
     amount. b.partial puts an enveloped sine on oscillator 3 (the tine of the pianos, the
@@ -28,7 +31,7 @@ std::vector<Def> fmSoundList()
               b.fm (1.0f, 0.04f, 0.28f, 0.0f, 1.2f, 0.15f, 0.6f, 0.15f, 1.0f);
               b.partial (14.0f, 0.22f, 0.25f, 0.0f);
               b.env1 (0.002f, 3.5f, 0.0f, 0.6f);
-              b.macro (0, "Tine", "fmAmount", 0.3f);
+              b.macro (0, "Tine", ParamIds::fmAmount.getParamID(), 0.3f);
               b.fx ("Chor", { { "Mix", 0.25f } });
               b.fx ("Rev", { { "Mix", 0.15f } });
           } },
@@ -60,8 +63,8 @@ std::vector<Def> fmSoundList()
               b.env1 (0.003f, 4.0f, 0.0f, 0.7f);
               b.lfoShape (0, factoryFmListSine);
               b.lfoRate (0, 4.5f, factoryFmListLfoFree);
-              b.mod (factoryFmListLfo1, "osc1Pan", 0.35f);
-              b.mod (factoryFmListLfo1, "osc1Level", -0.2f);
+              b.mod (factoryFmListLfo1, oscId (0, ParamSuffix::Osc::pan), 0.35f);
+              b.mod (factoryFmListLfo1, oscId (0, ParamSuffix::Osc::level), -0.2f);
               b.fx ("Rev", { { "Mix", 0.2f } });
           } },
         { "DX - Wurly FM", "DX FM", "Elec.Piano",
@@ -133,7 +136,7 @@ std::vector<Def> fmSoundList()
               b.env1 (0.001f, 3.0f, 0.0f, 0.8f);
               b.lfoShape (0, factoryFmListSine);
               b.lfoRate (0, 5.0f, factoryFmListLfoFree);
-              b.mod (factoryFmListLfo1, "osc1Level", -0.3f);
+              b.mod (factoryFmListLfo1, oscId (0, ParamSuffix::Osc::level), -0.3f);
               b.fx ("Rev", { { "Mix", 0.25f } });
           } },
         { "DX - Marimba", "DX FM", "Mallet",
@@ -360,7 +363,7 @@ std::vector<Def> fmSoundList()
               b.env1 (0.4f, 0.5f, 0.9f, 1.0f);
               b.lfoShape (1, factoryFmListSine);
               b.lfoRate (1, 0.4f, factoryFmListLfoFree);
-              b.mod (lfo2, "fmAmount", 0.06f);
+              b.mod (lfo2, ParamIds::fmAmount.getParamID(), 0.06f);
               b.unison (0, 3, 0.12f, 0.75f, 1.0f);
               b.fx ("Chor", { { "Mix", 0.4f } });
               b.fx ("Rev", { { "Mix", 0.4f } });
@@ -401,9 +404,9 @@ std::vector<Def> fmSoundList()
               b.env1 (0.005f, 0.2f, 0.9f, 0.2f);
               b.lfoShape (1, factoryFmListTriangle);
               b.lfoRate (1, 0.5f, factoryFmListLfoFree);
-              b.mod (lfo2, "fmAmount", 0.3f);
+              b.mod (lfo2, ParamIds::fmAmount.getParamID(), 0.3f);
               b.monoGlide (0.03f);
-              b.macro (0, "Depth", "fmAmount", 0.4f);
+              b.macro (0, "Depth", ParamIds::fmAmount.getParamID(), 0.4f);
           } },
         { "DX - Metal Hit", "DX FM", "SFX",
           "Clangy inharmonic metal strike.",
@@ -419,7 +422,7 @@ std::vector<Def> fmSoundList()
           [] (B& b) {
               b.fm (0.5f, 0.4f, 0.0f, 0.0f, 0.2f, 0.0f, 0.1f, 0.0f, 1.0f);
               b.env1 (0.001f, 0.4f, 0.0f, 0.2f);
-              b.mod (factoryFmListEnv2, "osc1Coarse", 0.3f);
+              b.mod (factoryFmListEnv2, oscId (0, ParamSuffix::Osc::coarse), 0.3f);
           } },
     };
 }

@@ -3,6 +3,8 @@
 #include "factory/FactoryExtraLibrary.h"
 #include "factory/FactoryParallel.h"
 #include "factory/FactorySoundList.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "presets/PresetFile.h"
 #include "platform/PresetFolders.h"
@@ -31,7 +33,7 @@ juce::ValueTree FactoryLibrary::buildSound (TavrinAudioProcessor& processor, con
     processor.applyState (initial, false);
 
     // The factory sounds start every oscillator at phase 0, without random phase.
-    for (const auto* id : { "osc2Rand", "osc3Rand", "osc1Phase", "osc2Phase", "osc3Phase" })
+    for (const auto& id : { oscId (1, ParamSuffix::Osc::rand), oscId (2, ParamSuffix::Osc::rand), oscId (0, ParamSuffix::Osc::phase), oscId (1, ParamSuffix::Osc::phase), oscId (2, ParamSuffix::Osc::phase) })
         if (auto* parameter = processor.apvts.getParameter (id))
             parameter->setValueNotifyingHost (0.0f);
 

@@ -1,5 +1,7 @@
 #include "factory/FactorySequenceList.h"
 
+#include "params/ParamIds.h"
+
 /*  The sound first (an FM pair or a wavetable through the low pass), then its amplitude
     envelope, then how it plays: "seqMode" 2 runs the 16-step pattern of b.steps from one
     held key, 1 arpeggiates the held keys; "seqRate" 7 is 1/16. A rest step is off at
@@ -29,10 +31,10 @@ std::vector<Def> sequenceSoundList()
               b.filter (factorySequenceListLowPass, 600.0f, 0.4f, 0.4f, 0.001f, 0.15f, 0.0f, 0.1f);
               b.lfoShape (0, factorySequenceListSine);
               b.lfoRate (0, 0.1f, factorySequenceListLfoFree);
-              b.mod (factorySequenceListLfo1, "fltCutoff", 0.3f);
+              b.mod (factorySequenceListLfo1, ParamIds::fltCutoff.getParamID(), 0.3f);
               b.env1 (0.001f, 0.2f, 0.6f, 0.1f);
-              b.set ("seqMode", sequencer);
-              b.set ("seqRate", sixteenth);
+              b.set (ParamIds::seqMode.getParamID(), sequencer);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
               b.steps ({ 0, 12, 7, 0, 10, 12, 3, 7, 0, 12, 7, 15, 10, 12, 3, 7 }, stepVelocity);
               b.fx ("Dly", { { "Mix", 0.3f } });
           } },
@@ -43,9 +45,9 @@ std::vector<Def> sequenceSoundList()
               b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
               b.filter (factorySequenceListLowPass, 250.0f, 0.8f, 0.6f, 0.001f, 0.2f, 0.0f, 0.1f);
               b.env1 (0.002f, 0.3f, 0.8f, 0.05f);
-              b.set ("seqMode", sequencer);
-              b.set ("seqRate", sixteenth);
-              b.set ("seqGate", 0.5f);
+              b.set (ParamIds::seqMode.getParamID(), sequencer);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
+              b.set (ParamIds::seqGate.getParamID(), 0.5f);
               b.steps ({ 0, 0, 12, 0, 3, 0, 15, 10, 0, 12, 0, 7, 0, 5, 0, 3 }, stepVelocity);
               b.fx ("Dist", { { "Drive", 0.3f }, { "Mix", 0.3f } });
           } },
@@ -55,9 +57,9 @@ std::vector<Def> sequenceSoundList()
           [] (B& b) {
               b.fm (4.0f, 0.03f, 0.2f, 0.0f, 0.4f, 0.0f, 0.3f, 0.1f, 2.0f);
               b.env1 (0.001f, 1.2f, 0.0f, 0.4f);
-              b.set ("seqMode", arpeggiator);
-              b.set ("seqRate", sixteenth);
-              b.set ("arpOct", 2.0f);
+              b.set (ParamIds::seqMode.getParamID(), arpeggiator);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
+              b.set (ParamIds::arpOct.getParamID(), 2.0f);
               b.fx ("Dly", { { "Mix", 0.3f } });
               b.fx ("Rev", { { "Mix", 0.3f } });
           } },
@@ -67,8 +69,8 @@ std::vector<Def> sequenceSoundList()
           [] (B& b) {
               b.fm (2.0f, 0.05f, 0.4f, 0.0f, 0.12f, 0.0f, 0.1f, 0.15f, 1.0f);
               b.env1 (0.001f, 0.5f, 0.0f, 0.2f);
-              b.set ("seqMode", sequencer);
-              b.set ("seqRate", sixteenth);
+              b.set (ParamIds::seqMode.getParamID(), sequencer);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
               b.steps ({ 0, 7, 12, 19, 12, 7, 0, rest, 0, 7, 12, 19, 24, 19, 12, 7 }, stepVelocity);
               b.fx ("Dly", { { "Mix", 0.25f } });
           } },
@@ -79,9 +81,9 @@ std::vector<Def> sequenceSoundList()
               b.osc (0, 25, 0.5f, 0.8f, 0, 0);
               b.filter (factorySequenceListLowPass, 2500.0f, 0.2f, 0.3f, 0.001f, 0.2f, 0.2f, 0.1f);
               b.env1 (0.001f, 0.3f, 0.5f, 0.1f);
-              b.set ("seqMode", arpeggiator);
-              b.set ("seqRate", sixteenth);
-              b.set ("arpOct", 3.0f);
+              b.set (ParamIds::seqMode.getParamID(), arpeggiator);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
+              b.set (ParamIds::arpOct.getParamID(), 3.0f);
               b.fx ("Chor", { { "Mix", 0.4f } });
           } },
         { "SQ - Octave Bass Sequence", "Sequences", "Seq",
@@ -91,8 +93,8 @@ std::vector<Def> sequenceSoundList()
               b.osc (0, 20, 0.5f, 0.8f, -1, 0);
               b.filter (factorySequenceListLowPass, 500.0f, 0.3f, 0.4f, 0.001f, 0.15f, 0.1f, 0.1f);
               b.env1 (0.001f, 0.2f, 0.7f, 0.05f);
-              b.set ("seqMode", sequencer);
-              b.set ("seqRate", sixteenth);
+              b.set (ParamIds::seqMode.getParamID(), sequencer);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
               b.steps ({ 0, 12, 0, 12, 0, 12, 0, 12, 3, 15, 3, 15, 5, 17, 5, 17 }, stepVelocity);
           } },
         { "SQ - Marimba Pattern", "Sequences", "Seq",
@@ -101,8 +103,8 @@ std::vector<Def> sequenceSoundList()
           [] (B& b) {
               b.fm (4.0f, 0.05f, 0.35f, 0.0f, 0.12f, 0.0f, 0.1f, 0.12f, 1.0f);
               b.env1 (0.001f, 0.6f, 0.0f, 0.2f);
-              b.set ("seqMode", sequencer);
-              b.set ("seqRate", sixteenth);
+              b.set (ParamIds::seqMode.getParamID(), sequencer);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
               b.steps ({ 0, rest, 7, 12, rest, 7, 15, 12, 0, rest, 7, 12, 19, 17, 15, 12 }, stepVelocity);
               b.fx ("Rev", { { "Mix", 0.2f } });
           } },
@@ -112,10 +114,10 @@ std::vector<Def> sequenceSoundList()
           [] (B& b) {
               b.fm (1.41f, 0.05f, 0.25f, 0.0f, 1.0f, 0.0f, 0.8f, 0.1f, 1.0f);
               b.env1 (0.001f, 1.5f, 0.0f, 0.8f);
-              b.set ("seqMode", arpeggiator);
-              b.set ("seqRate", sixteenth);
-              b.set ("arpDir", upDown);
-              b.set ("arpOct", 2.0f);
+              b.set (ParamIds::seqMode.getParamID(), arpeggiator);
+              b.set (ParamIds::seqRate.getParamID(), sixteenth);
+              b.set (ParamIds::arpDir.getParamID(), upDown);
+              b.set (ParamIds::arpOct.getParamID(), 2.0f);
               b.fx ("Dly", { { "Mix", 0.25f } });
               b.fx ("Rev", { { "Mix", 0.35f } });
           } },

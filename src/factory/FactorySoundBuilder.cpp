@@ -4,6 +4,8 @@
 #include "engine/tables/TempoTables.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/LfoShapeState.h"
 #include "plugin/mod/ModMatrixState.h"
@@ -14,9 +16,6 @@
 
 namespace
 {
-    juce::String oscId (int index, const char* suffix) { return "osc" + juce::String (index + 1) + suffix; }
-    juce::String lfoId (int index, const char* suffix) { return "lfo" + juce::String (index + 1) + suffix; }
-
     /** Macro index 0..3 is source 36..39; 4..7 skip Random and Seq Mod (40, 41). */
     int macroSource (int index) noexcept { return index < 4 ? 36 + index : 38 + index; }
 
@@ -72,75 +71,75 @@ void B::macro (int index, const juce::String& name, const juce::String& destinat
 //==============================================================================
 void B::osc (int index, int table, float position, float level, int octave, int semitone) const
 {
-    set (oscId (index, "On"), 1.0f);
-    set (oscId (index, "Type"), 0.0f);
-    set (oscId (index, "Table"), (float) table);
-    set (oscId (index, "Pos"), position);
-    set (oscId (index, "Level"), level);
-    set (oscId (index, "Oct"), (float) octave);
-    set (oscId (index, "Semi"), (float) semitone);
+    set (oscId (index, ParamSuffix::Osc::on), 1.0f);
+    set (oscId (index, ParamSuffix::Osc::type), 0.0f);
+    set (oscId (index, ParamSuffix::Osc::table), (float) table);
+    set (oscId (index, ParamSuffix::Osc::pos), position);
+    set (oscId (index, ParamSuffix::Osc::level), level);
+    set (oscId (index, ParamSuffix::Osc::oct), (float) octave);
+    set (oscId (index, ParamSuffix::Osc::semi), (float) semitone);
 }
 
 void B::unison (int index, int voices, float detune, float blend, float width) const
 {
-    set (oscId (index, "UniVoices"), (float) voices);
-    set (oscId (index, "UniDetune"), detune);
-    set (oscId (index, "UniBlend"), blend);
-    set (oscId (index, "UniWidth"), width);
+    set (oscId (index, ParamSuffix::Osc::uniVoices), (float) voices);
+    set (oscId (index, ParamSuffix::Osc::uniDetune), detune);
+    set (oscId (index, ParamSuffix::Osc::uniBlend), blend);
+    set (oscId (index, ParamSuffix::Osc::uniWidth), width);
 }
 
 void B::filter (int type, float cutoffHz, float resonance, float envAmount,
                 float attackS, float decayS, float sustain, float releaseS) const
 {
-    set ("fltOn", 1.0f);
-    set ("fltType", (float) type);
-    set ("fltCutoff", cutoffHz);
-    set ("fltReso", resonance);
-    set ("fltEnvAmt", envAmount);
-    set ("fltA", attackS);
-    set ("fltD", decayS);
-    set ("fltS", sustain);
-    set ("fltR", releaseS);
+    set (ParamIds::fltOn.getParamID(), 1.0f);
+    set (ParamIds::fltType.getParamID(), (float) type);
+    set (ParamIds::fltCutoff.getParamID(), cutoffHz);
+    set (ParamIds::fltReso.getParamID(), resonance);
+    set (ParamIds::fltEnvAmt.getParamID(), envAmount);
+    set (ParamIds::fltA.getParamID(), attackS);
+    set (ParamIds::fltD.getParamID(), decayS);
+    set (ParamIds::fltS.getParamID(), sustain);
+    set (ParamIds::fltR.getParamID(), releaseS);
 }
 
 void B::env1 (float attackS, float decayS, float sustain, float releaseS) const
 {
-    set ("env1A", attackS);
-    set ("env1D", decayS);
-    set ("env1S", sustain);
-    set ("env1R", releaseS);
-    set ("env1H", 0.0f);
+    set (envId (0, ParamSuffix::Env::a), attackS);
+    set (envId (0, ParamSuffix::Env::d), decayS);
+    set (envId (0, ParamSuffix::Env::s), sustain);
+    set (envId (0, ParamSuffix::Env::r), releaseS);
+    set (envId (0, ParamSuffix::Env::h), 0.0f);
 }
 
 void B::env2 (float attackS, float decayS, float sustain, float releaseS) const
 {
-    set ("env2A", attackS);
-    set ("env2D", decayS);
-    set ("env2S", sustain);
-    set ("env2R", releaseS);
+    set (envId (1, ParamSuffix::Env::a), attackS);
+    set (envId (1, ParamSuffix::Env::d), decayS);
+    set (envId (1, ParamSuffix::Env::s), sustain);
+    set (envId (1, ParamSuffix::Env::r), releaseS);
 }
 
 //==============================================================================
 void B::lfoRate (int index, float rateHz, int mode) const
 {
-    set (lfoId (index, "Sync"), 0.0f);
-    set (lfoId (index, "Rate"), rateHz);
-    set (lfoId (index, "Mode"), (float) mode);
+    set (lfoId (index, ParamSuffix::Lfo::sync), 0.0f);
+    set (lfoId (index, ParamSuffix::Lfo::rate), rateHz);
+    set (lfoId (index, ParamSuffix::Lfo::mode), (float) mode);
 }
 
 void B::lfoSync (int index, int division, int mode) const
 {
-    set (lfoId (index, "Sync"), 1.0f);
-    set (lfoId (index, "Div"), (float) division);
+    set (lfoId (index, ParamSuffix::Lfo::sync), 1.0f);
+    set (lfoId (index, ParamSuffix::Lfo::div), (float) division);
 
     // The division's own length picks the nearest rate of the finer sync list, so the
     // LFO runs at that length whichever of the two the engine reads.
     const auto beatIndex = syncRateIndexForBeats (syncDivisionBeats (division));
     const auto kind = syncRateTable()[(size_t) beatIndex].kind;
-    set (lfoId (index, "Beat"), (float) beatIndex);
-    set (lfoId (index, "Trip"), kind == SyncRate::triplet ? 1.0f : 0.0f);
-    set (lfoId (index, "Dot"), kind == SyncRate::dotted ? 1.0f : 0.0f);
-    set (lfoId (index, "Mode"), (float) mode);
+    set (lfoId (index, ParamSuffix::Lfo::beat), (float) beatIndex);
+    set (lfoId (index, ParamSuffix::Lfo::trip), kind == SyncRate::triplet ? 1.0f : 0.0f);
+    set (lfoId (index, ParamSuffix::Lfo::dot), kind == SyncRate::dotted ? 1.0f : 0.0f);
+    set (lfoId (index, ParamSuffix::Lfo::mode), (float) mode);
 }
 
 void B::lfoShape (int index, int preset) const
@@ -175,16 +174,16 @@ void B::vibrato (float rateHz, float depth, float delayS) const
 {
     lfoShape (0, 0);
     lfoRate (0, rateHz, 1);
-    set ("lfo1Delay", delayS);
-    set ("lfo1Rise", 0.4f);
-    mod (0, "osc1Fine", depth);
+    set (lfoId (0, ParamSuffix::Lfo::delay), delayS);
+    set (lfoId (0, ParamSuffix::Lfo::rise), 0.4f);
+    mod (0, oscId (0, ParamSuffix::Osc::fine), depth);
 }
 
 void B::monoGlide (float timeS) const
 {
-    set ("voiceMono", 1.0f);
-    set ("voiceLegato", 1.0f);
-    set ("portaTime", timeS);
+    set (ParamIds::voiceMono.getParamID(), 1.0f);
+    set (ParamIds::voiceLegato.getParamID(), 1.0f);
+    set (ParamIds::portaTime.getParamID(), timeS);
 }
 
 void B::steps (std::initializer_list<int> values, float velocity) const
@@ -206,34 +205,34 @@ void B::steps (std::initializer_list<int> values, float velocity) const
     }
 
     proc->storeSeqSteps();
-    set ("seqSteps", (float) values.size());
+    set (ParamIds::seqSteps.getParamID(), (float) values.size());
 }
 
 void B::partial (float ratio, float amount, float decayS, float sustain) const
 {
     osc (2, 0, 0.0f, 0.0f, 0, 0);
-    set ("osc3Coarse", ratioToSemis (ratio));
-    set ("env3A", 0.0f);
-    set ("env3H", 0.0f);
-    set ("env3D", decayS);
-    set ("env3S", sustain);
-    set ("env3R", decayS);
-    mod (17, "osc3Level", amount);
+    set (oscId (2, ParamSuffix::Osc::coarse), ratioToSemis (ratio));
+    set (envId (2, ParamSuffix::Env::a), 0.0f);
+    set (envId (2, ParamSuffix::Env::h), 0.0f);
+    set (envId (2, ParamSuffix::Env::d), decayS);
+    set (envId (2, ParamSuffix::Env::s), sustain);
+    set (envId (2, ParamSuffix::Env::r), decayS);
+    mod (17, oscId (2, ParamSuffix::Osc::level), amount);
 }
 
 void B::fm (float modRatio, float amount, float envAmount, float attackS, float decayS,
             float sustain, float releaseS, float velAmount, float carrierRatio) const
 {
     osc (0, 0, 0.0f, 0.8f, 0, 0);
-    set ("osc1Coarse", ratioToSemis (carrierRatio));
+    set (oscId (0, ParamSuffix::Osc::coarse), ratioToSemis (carrierRatio));
     osc (1, 0, 0.0f, 0.0f, 0, 0);
-    set ("osc2Coarse", ratioToSemis (modRatio * carrierRatio));
-    set ("fmAmount", amount);
+    set (oscId (1, ParamSuffix::Osc::coarse), ratioToSemis (modRatio * carrierRatio));
+    set (ParamIds::fmAmount.getParamID(), amount);
     env2 (attackS, decayS, sustain, releaseS);
-    set ("env2H", 0.0f);
+    set (envId (1, ParamSuffix::Env::h), 0.0f);
 
     if (envAmount != 0.0f)
-        mod (16, "fmAmount", envAmount);
+        mod (16, ParamIds::fmAmount.getParamID(), envAmount);
     if (velAmount != 0.0f)
-        mod (32, "fmAmount", velAmount);
+        mod (32, ParamIds::fmAmount.getParamID(), velAmount);
 }

@@ -1,5 +1,8 @@
 #include "factory/FactorySoundList.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+
 /*  Table indices used below (the factory wavetable list): 0 Basic Shapes (sine, triangle at
     1/3, saw at 2/3, square at 1), 1 Pulse Width, 4 Sync Sweep, 6 Digital Steps, 9 Organ,
     13 Chip, 14 Growl, 15 Random Spectra, 17 Saturate, 18 Comb, 20 Analog Saw, 21 Analog
@@ -29,15 +32,15 @@ namespace
                   b.filter (factorySoundListLowPass, 900.0f, 0.2f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.005f, 0.3f, 1.0f, 0.15f);
                   b.fx ("Chor", { { "Mix", 0.2f } });
-                  b.macro (0, "Cutoff", "fltCutoff", 0.5f);
+                  b.macro (0, "Cutoff", ParamIds::fltCutoff.getParamID(), 0.5f);
               } },
             { "BA - Sub Sine", "Bass", "Bass",
               "Clean sine sub with a touch of compression.", "Sub, Clean, Deep",
               [] (B& b) {
                   b.osc (0, 0, 0.0f, 0.85f, -1, 0);
-                  b.set ("subOn", 1.0f);
-                  b.set ("subShape", 0.0f);
-                  b.set ("subLevel", 0.5f);
+                  b.set (ParamIds::subOn.getParamID(), 1.0f);
+                  b.set (ParamIds::subShape.getParamID(), 0.0f);
+                  b.set (ParamIds::subLevel.getParamID(), 0.5f);
                   b.env1 (0.003f, 0.3f, 1.0f, 0.1f);
                   b.fx ("Comp", { { "Mix", 1.0f } });
               } },
@@ -48,13 +51,13 @@ namespace
                   b.osc (0, 14, 0.3f, 0.8f, 0, 0);
                   b.osc (1, 35, 0.4f, 0.5f, -1, 0);
                   b.filter (factorySoundListLowPass, 420.0f, 0.45f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
-                  b.set ("fltDrive", 0.3f);
+                  b.set (ParamIds::fltDrive.getParamID(), 0.3f);
                   b.lfoShape (0, 0);
                   b.lfoSync (0, 6, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo1, "fltCutoff", 0.6f);
-                  b.mod (factorySoundListLfo1, "osc1Pos", 0.4f);
+                  b.mod (factorySoundListLfo1, ParamIds::fltCutoff.getParamID(), 0.6f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::pos), 0.4f);
                   b.fx ("Dist", { { "Drive", 0.35f }, { "Mix", 0.45f } });
-                  b.macro (0, "Wobble", "fltCutoff", 0.3f);
+                  b.macro (0, "Wobble", ParamIds::fltCutoff.getParamID(), 0.3f);
               } },
             { "BA - Acid Line", "Bass", "Bass",
               "Resonant saw with a snappy filter envelope.", "Acid, 303, Squelch",
@@ -62,9 +65,9 @@ namespace
                   b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
                   b.filter (factorySoundListLowPass, 280.0f, 0.75f, 0.6f, 0.001f, 0.25f, 0.0f, 0.1f);
                   b.env1 (0.002f, 0.4f, 1.0f, 0.08f);
-                  b.set ("portaTime", 0.06f);
+                  b.set (ParamIds::portaTime.getParamID(), 0.06f);
                   b.fx ("Dist", { { "Drive", 0.25f }, { "Mix", 0.3f } });
-                  b.macro (0, "Squelch", "fltReso", 0.25f);
+                  b.macro (0, "Squelch", ParamIds::fltReso.getParamID(), 0.25f);
               } },
             { "BA - Hoover", "Bass", "Hoover",
               "PWM saws, wide unison and a pitch dip.", "Hoover, Rave, Classic",
@@ -74,8 +77,8 @@ namespace
                   b.osc (1, 28, 0.8f, 0.5f, -1, 0);
                   b.unison (1, 4, 0.3f, 0.75f, 1.0f);
                   b.env2 (0.0f, 0.18f, 0.0f, 0.1f);
-                  b.mod (factorySoundListEnv2, "osc1Coarse", -0.06f);
-                  b.mod (factorySoundListEnv2, "osc2Coarse", -0.06f);
+                  b.mod (factorySoundListEnv2, oscId (0, ParamSuffix::Osc::coarse), -0.06f);
+                  b.mod (factorySoundListEnv2, oscId (1, ParamSuffix::Osc::coarse), -0.06f);
                   b.env1 (0.01f, 0.4f, 1.0f, 0.2f);
                   b.fx ("Chor", { { "Mix", 0.3f } });
               } },
@@ -83,14 +86,14 @@ namespace
               "FM 1:2 table moved by an LFO; Macro 1 = growl.", "FM, Growl, Aggressive",
               [] (B& b) {
                   b.osc (0, 32, 0.6f, 0.8f, -1, 0);
-                  b.set ("osc1Warp1Mode", 1.0f);
-                  b.set ("osc1Warp1Amt", 0.2f);
+                  b.set (oscId (0, ParamSuffix::Osc::warp1Mode), 1.0f);
+                  b.set (oscId (0, ParamSuffix::Osc::warp1Amt), 0.2f);
                   b.lfoShape (1, 1);
                   b.lfoSync (1, 5, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo2, "osc1Pos", 0.35f);
+                  b.mod (factorySoundListLfo2, oscId (0, ParamSuffix::Osc::pos), 0.35f);
                   b.filter (factorySoundListLowPass, 1500.0f, 0.2f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.fx ("Dist", { { "Drive", 0.4f }, { "Mix", 0.5f } });
-                  b.macro (0, "Growl", "osc1Warp1Amt", 0.6f);
+                  b.macro (0, "Growl", oscId (0, ParamSuffix::Osc::warp1Amt), 0.6f);
               } },
             { "BA - Pluck Bass", "Bass", "Bass", "Short punchy saw bass.", "Pluck, Short, Funk",
               [] (B& b) {
@@ -101,8 +104,8 @@ namespace
             { "BA - Square Sub", "Bass", "Bass", "Warm square with a sine sub.", "Square, Sub, Warm",
               [] (B& b) {
                   b.osc (0, 21, 0.75f, 0.7f, -1, 0);
-                  b.set ("subOn", 1.0f);
-                  b.set ("subLevel", 0.5f);
+                  b.set (ParamIds::subOn.getParamID(), 1.0f);
+                  b.set (ParamIds::subLevel.getParamID(), 0.5f);
                   b.filter (factorySoundListLowPass, 1200.0f, 0.1f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.env1 (0.003f, 0.3f, 1.0f, 0.1f);
               } },
@@ -122,7 +125,7 @@ namespace
                   b.env1 (0.01f, 0.3f, 1.0f, 0.3f);
                   b.fx ("Rev", { { "Mix", 0.25f }, { "Size", 0.6f } });
                   b.fx ("Dly", { { "Mix", 0.2f } });
-                  b.macro (0, "Detune", "osc1UniDetune", 0.4f);
+                  b.macro (0, "Detune", oscId (0, ParamSuffix::Osc::uniDetune), 0.4f);
               } },
             { "LD - Sync Lead", "Lead", "Lead",
               "Hard-sync sweep; Macro 1 sweeps the sync.", "Sync, Bright, Classic",
@@ -130,20 +133,20 @@ namespace
                   b.osc (0, 4, 0.3f, 0.8f, 0, 0);
                   b.env1 (0.005f, 0.3f, 1.0f, 0.2f);
                   b.env2 (0.0f, 0.6f, 0.2f, 0.3f);
-                  b.mod (factorySoundListEnv2, "osc1Pos", 0.5f);
+                  b.mod (factorySoundListEnv2, oscId (0, ParamSuffix::Osc::pos), 0.5f);
                   b.fx ("Dly", { { "Mix", 0.2f } });
-                  b.macro (0, "Sync", "osc1Pos", 0.6f);
+                  b.macro (0, "Sync", oscId (0, ParamSuffix::Osc::pos), 0.6f);
               } },
             { "LD - Chip Lead", "Lead", "Lead",
               "8-bit square with delayed vibrato and glide.", "Chiptune, 8bit, Retro",
               [] (B& b) {
                   b.osc (0, 13, 0.5f, 0.8f, 0, 0);
-                  b.set ("portaTime", 0.05f);
+                  b.set (ParamIds::portaTime.getParamID(), 0.05f);
                   b.lfoShape (0, 0);
                   b.lfoRate (0, 5.5f, lfoTrigger);
-                  b.set ("lfo1Delay", 0.3f);
-                  b.set ("lfo1Rise", 0.3f);
-                  b.mod (factorySoundListLfo1, "osc1Fine", 0.06f);
+                  b.set (lfoId (0, ParamSuffix::Lfo::delay), 0.3f);
+                  b.set (lfoId (0, ParamSuffix::Lfo::rise), 0.3f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::fine), 0.06f);
                   b.env1 (0.002f, 0.2f, 1.0f, 0.1f);
               } },
             { "LD - Talk Box", "Lead", "Vox",
@@ -152,7 +155,7 @@ namespace
                   b.osc (0, 45, 0.2f, 0.8f, 0, 0);
                   b.lfoShape (0, 1);
                   b.lfoSync (0, 5, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo1, "osc1Pos", 0.8f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::pos), 0.8f);
                   b.env1 (0.01f, 0.3f, 1.0f, 0.25f);
                   b.fx ("Rev", { { "Mix", 0.2f } });
               } },
@@ -198,11 +201,11 @@ namespace
                   b.unison (0, 4, 0.2f, 0.75f, 1.0f);
                   b.lfoShape (0, 0);
                   b.lfoRate (0, 0.1f, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo1, "osc1Pos", 0.5f);
-                  b.set ("noiseOn", 1.0f);
-                  b.set ("noiseType", 1.0f);
-                  b.set ("noiseLevel", 0.08f);
-                  b.set ("noiseCutoff", 6000.0f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::pos), 0.5f);
+                  b.set (ParamIds::noiseOn.getParamID(), 1.0f);
+                  b.set (ParamIds::noiseType.getParamID(), 1.0f);
+                  b.set (ParamIds::noiseLevel.getParamID(), 0.08f);
+                  b.set (ParamIds::noiseCutoff.getParamID(), 6000.0f);
                   b.env1 (1.2f, 0.5f, 1.0f, 2.0f);
                   b.fx ("Rev", { { "Mix", 0.5f }, { "Size", 0.85f } });
               } },
@@ -221,11 +224,11 @@ namespace
                   b.osc (0, 15, 0.0f, 0.8f, 0, 0);
                   b.lfoShape (0, 1);
                   b.lfoSync (0, 3, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo1, "osc1Pos", 0.9f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::pos), 0.9f);
                   b.osc (1, 39, 0.5f, 0.4f, 0, 0);
                   b.lfoShape (1, 10);
                   b.lfoSync (1, 2, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo2, "osc2Pos", 0.6f);
+                  b.mod (factorySoundListLfo2, oscId (1, ParamSuffix::Osc::pos), 0.6f);
                   b.env1 (1.0f, 0.5f, 1.0f, 2.5f);
                   b.fx ("Rev", { { "Mix", 0.5f } });
               } },
@@ -236,10 +239,10 @@ namespace
                   b.filter (factorySoundListLowPass, 600.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.lfoShape (0, 0);
                   b.lfoRate (0, 0.07f, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo1, "fltCutoff", 0.3f);
-                  b.set ("noiseOn", 1.0f);
-                  b.set ("noiseType", 2.0f);
-                  b.set ("noiseLevel", 0.1f);
+                  b.mod (factorySoundListLfo1, ParamIds::fltCutoff.getParamID(), 0.3f);
+                  b.set (ParamIds::noiseOn.getParamID(), 1.0f);
+                  b.set (ParamIds::noiseType.getParamID(), 2.0f);
+                  b.set (ParamIds::noiseLevel.getParamID(), 0.1f);
                   b.env1 (2.0f, 0.5f, 1.0f, 3.0f);
                   b.fx ("Rev", { { "Mix", 0.5f }, { "Size", 0.9f } });
               } },
@@ -249,7 +252,7 @@ namespace
                   b.unison (0, 5, 0.2f, 0.75f, 1.0f);
                   b.lfoShape (0, 1);
                   b.lfoSync (0, 1, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo1, "osc1Pos", 1.0f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::pos), 1.0f);
                   b.env1 (0.8f, 0.5f, 1.0f, 1.8f);
                   b.fx ("Chor", { { "Mix", 0.3f } });
                   b.fx ("Rev", { { "Mix", 0.4f } });
@@ -305,7 +308,7 @@ namespace
                   b.osc (1, 0, 0.0f, 0.2f, 1, 0);
                   b.env1 (0.002f, 1.2f, 0.3f, 0.4f);
                   b.fx ("Chor", { { "Mix", 0.3f } });
-                  b.macro (0, "Bark", "osc1Pos", 0.4f);
+                  b.macro (0, "Bark", oscId (0, ParamSuffix::Osc::pos), 0.4f);
               } },
             { "KY - Organ", "Keys", "Organ", "Drawbar organ with a phaser spin.", "Organ, Drawbar, Vintage",
               [] (B& b) {
@@ -343,7 +346,7 @@ namespace
                   b.unison (0, 7, 0.35f, 0.75f, 1.0f);
                   b.lfoShape (0, 17);
                   b.lfoSync (0, 3, factorySoundListLfoFree);
-                  b.mod (factorySoundListLfo1, "osc1Level", 0.85f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::level), 0.85f);
                   b.env1 (0.01f, 0.3f, 1.0f, 0.3f);
                   b.fx ("Rev", { { "Mix", 0.3f } });
               } },
@@ -353,8 +356,8 @@ namespace
                   b.osc (0, 0, 0.6667f, 0.8f, 0, 0);
                   b.filter (factorySoundListLowPass, 500.0f, 0.3f, 0.6f, 0.001f, 0.2f, 0.0f, 0.1f);
                   b.env1 (0.001f, 0.25f, 0.0f, 0.2f);
-                  b.set ("seqMode", 1.0f);
-                  b.set ("seqRate", 7.0f);
+                  b.set (ParamIds::seqMode.getParamID(), 1.0f);
+                  b.set (ParamIds::seqRate.getParamID(), 7.0f);
                   b.fx ("Dly", { { "Mix", 0.25f } });
               } },
             { "SQ - Step Bass", "Seq", "Seq",
@@ -363,31 +366,31 @@ namespace
                   b.osc (0, 20, 0.8f, 0.8f, -1, 0);
                   b.filter (factorySoundListLowPass, 400.0f, 0.4f, 0.5f, 0.001f, 0.2f, 0.0f, 0.1f);
                   b.env1 (0.001f, 0.2f, 0.4f, 0.1f);
-                  b.set ("seqMode", 2.0f);
-                  b.set ("seqRate", 7.0f);
+                  b.set (ParamIds::seqMode.getParamID(), 2.0f);
+                  b.set (ParamIds::seqRate.getParamID(), 7.0f);
               } },
             { "FX - Riser", "FX", "SFX",
               "Noise and saw rising over 4 bars (Envelope LFO).", "Riser, Build-up, Transition",
               [] (B& b) {
                   b.osc (0, 20, 0.8f, 0.5f, 0, 0);
-                  b.set ("noiseOn", 1.0f);
-                  b.set ("noiseLevel", 0.4f);
+                  b.set (ParamIds::noiseOn.getParamID(), 1.0f);
+                  b.set (ParamIds::noiseLevel.getParamID(), 0.4f);
                   b.filter (factorySoundListHighPass, 200.0f, 0.3f, 0.0f, 0.002f, 0.3f, 0.0f, 0.2f);
                   b.lfoShape (0, 2);
                   b.lfoSync (0, 1, lfoEnvelope);
-                  b.mod (factorySoundListLfo1, "fltCutoff", 0.8f);
-                  b.mod (factorySoundListLfo1, "osc1Coarse", 0.12f);
+                  b.mod (factorySoundListLfo1, ParamIds::fltCutoff.getParamID(), 0.8f);
+                  b.mod (factorySoundListLfo1, oscId (0, ParamSuffix::Osc::coarse), 0.12f);
                   b.env1 (0.5f, 0.5f, 1.0f, 1.0f);
                   b.fx ("Rev", { { "Mix", 0.4f } });
               } },
             { "FX - Wind", "FX", "Soundscape",
               "Wind noise, darkened, with a slow filter.", "Wind, Nature, Ambient",
               [] (B& b) {
-                  b.set ("osc1On", 0.0f);
-                  b.set ("noiseOn", 1.0f);
-                  b.set ("noiseType", 10.0f);
-                  b.set ("noiseLevel", 0.8f);
-                  b.set ("noiseColor", 0.4f);
+                  b.set (oscId (0, ParamSuffix::Osc::on), 0.0f);
+                  b.set (ParamIds::noiseOn.getParamID(), 1.0f);
+                  b.set (ParamIds::noiseType.getParamID(), 10.0f);
+                  b.set (ParamIds::noiseLevel.getParamID(), 0.8f);
+                  b.set (ParamIds::noiseColor.getParamID(), 0.4f);
                   b.env1 (1.5f, 0.5f, 1.0f, 2.0f);
                   b.fx ("Rev", { { "Mix", 0.4f } });
               } },
@@ -395,9 +398,9 @@ namespace
               "Rain over a quiet vowel pad.", "Rain, Ambient, Calm",
               [] (B& b) {
                   b.osc (0, 43, 0.3f, 0.3f, 0, 0);
-                  b.set ("noiseOn", 1.0f);
-                  b.set ("noiseType", 11.0f);
-                  b.set ("noiseLevel", 0.6f);
+                  b.set (ParamIds::noiseOn.getParamID(), 1.0f);
+                  b.set (ParamIds::noiseType.getParamID(), 11.0f);
+                  b.set (ParamIds::noiseLevel.getParamID(), 0.6f);
                   b.env1 (1.0f, 0.5f, 1.0f, 2.0f);
                   b.fx ("Rev", { { "Mix", 0.45f } });
               } },
@@ -405,7 +408,7 @@ namespace
               [] (B& b) {
                   b.osc (0, 0, 0.0f, 0.8f, 1, 0);
                   b.env2 (0.0f, 0.15f, 0.0f, 0.1f);
-                  b.mod (factorySoundListEnv2, "osc1Coarse", 0.35f);
+                  b.mod (factorySoundListEnv2, oscId (0, ParamSuffix::Osc::coarse), 0.35f);
                   b.env1 (0.001f, 0.3f, 0.0f, 0.1f);
               } },
         };
@@ -437,7 +440,7 @@ namespace
               [] (B& b) {
                   b.osc (0, 0, 0.0f, 0.85f, -1, 0);
                   b.env2 (0.0f, 0.08f, 0.0f, 0.05f);
-                  b.mod (factorySoundListEnv2, "osc1Coarse", 0.12f);
+                  b.mod (factorySoundListEnv2, oscId (0, ParamSuffix::Osc::coarse), 0.12f);
                   b.env1 (0.001f, 1.5f, 0.0f, 0.3f);
                   b.fx ("Dist", { { "Drive", 0.3f }, { "Mix", 0.35f } });
               } },
@@ -451,8 +454,8 @@ namespace
                   // have something to open.
                   b.fx ("Rev", { { "Mix", 0.0f } });
                   b.fx ("Dly", { { "Mix", 0.0f } });
-                  b.macro (0, "Cutoff", "fltCutoff", -0.6f);
-                  b.macro (1, "Resonance", "fltReso", 0.6f);
+                  b.macro (0, "Cutoff", ParamIds::fltCutoff.getParamID(), -0.6f);
+                  b.macro (1, "Resonance", ParamIds::fltReso.getParamID(), 0.6f);
                   b.macro (2, "Reverb", "fxRevMix", 0.5f);
                   b.macro (3, "Delay", "fxDlyMix", 0.4f);
               } },

@@ -4,6 +4,8 @@
 #include "content/UserTable.h"
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/SampleData.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/content/OscContentState.h"
 
@@ -268,7 +270,7 @@ juce::String TavrinClone::analyseSample (const juce::File& file, const juce::Aud
         if (p0.oscillatorContent().importAudioAsTable (2, file, 0).isEmpty())
         {
             frames = p0.oscillatorContent().getTableFrames (2);
-            const auto* table = p0.apvts.getRawParameterValue ("osc3Table");
+            const auto* table = p0.apvts.getRawParameterValue (oscId (2, ParamSuffix::Osc::table));
             const auto index = table != nullptr ? (int) table->load() : 0;
             const auto user = p0.oscillatorContent().getUserTable (2);
             if (index >= numFactoryWavetables && user != nullptr)

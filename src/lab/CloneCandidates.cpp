@@ -2,6 +2,8 @@
 
 #include "fx/FxRackLayout.h"
 #include "lab/CloneGeneMaps.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/PlayedTables.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/content/OscContentState.h"
@@ -20,20 +22,20 @@ namespace
         bool onlyChanges = true;
 
         /** A value in the parameter's own units, snapped to a legal value and converted to 0..1. */
-        void value (const char* id, float v) const
+        void value (const juce::String& id, float v) const
         {
             if (auto* p = processor.apvts.getParameter (id))
                 write (*p, p->convertTo0to1 (v));
         }
 
         /** The parameter's normalised 0..1 position itself. */
-        void norm (const char* id, float v) const
+        void norm (const juce::String& id, float v) const
         {
             if (auto* p = processor.apvts.getParameter (id))
                 write (*p, v);
         }
 
-        void flag (const char* id, bool on) const { value (id, on ? 1.0f : 0.0f); }
+        void flag (const juce::String& id, bool on) const { value (id, on ? 1.0f : 0.0f); }
 
     private:
         void write (juce::RangedAudioParameter& p, float normalised) const
@@ -61,43 +63,43 @@ namespace
         static constexpr int octaves[] { -1, 0, 0, 0, 1 };
         static constexpr int semitones[] { 0, 0, 12, -12, 7, -5, 5 };
 
-        w.flag ("osc1On", CloneGenes::on (g[67]) && (! f.Z || f.P));
-        w.value ("osc1Type", 0.0f);
-        w.value ("osc1Table", (float) CloneGenes::tableIndex (g[0]));
-        w.norm ("osc1Pos", g[1]);
+        w.flag (oscId (0, ParamSuffix::Osc::on), CloneGenes::on (g[67]) && (! f.Z || f.P));
+        w.value (oscId (0, ParamSuffix::Osc::type), 0.0f);
+        w.value (oscId (0, ParamSuffix::Osc::table), (float) CloneGenes::tableIndex (g[0]));
+        w.norm (oscId (0, ParamSuffix::Osc::pos), g[1]);
         const auto base = f.PN ? 0.02f : 0.1f;
-        w.value ("osc1Level", base + (1.0f - base) * juce::jlimit (0.0f, 1.0f, g[2]));
-        w.value ("osc1Oct", (float) CloneGenes::pick (g[3], octaves));
-        w.value ("osc1UniVoices", f.P ? 1.0f : (float) CloneGenes::pick (g[4], CloneGenes::unisonVoices));
-        w.value ("osc1UniDetune", CloneGenes::range (g[5], 0.0f, 0.6f));
-        w.value ("osc1UniWidth", g[49]);
-        w.value ("osc1Warp1Mode", (float) CloneGenes::pick (g[6], CloneGenes::warpModes()));
-        w.value ("osc1Warp1Amt", g[7]);
-        w.value ("osc1Fine", (g[43] - 0.5f) * 20.0f + t.fineCents);
+        w.value (oscId (0, ParamSuffix::Osc::level), base + (1.0f - base) * juce::jlimit (0.0f, 1.0f, g[2]));
+        w.value (oscId (0, ParamSuffix::Osc::oct), (float) CloneGenes::pick (g[3], octaves));
+        w.value (oscId (0, ParamSuffix::Osc::uniVoices), f.P ? 1.0f : (float) CloneGenes::pick (g[4], CloneGenes::unisonVoices));
+        w.value (oscId (0, ParamSuffix::Osc::uniDetune), CloneGenes::range (g[5], 0.0f, 0.6f));
+        w.value (oscId (0, ParamSuffix::Osc::uniWidth), g[49]);
+        w.value (oscId (0, ParamSuffix::Osc::warp1Mode), (float) CloneGenes::pick (g[6], CloneGenes::warpModes()));
+        w.value (oscId (0, ParamSuffix::Osc::warp1Amt), g[7]);
+        w.value (oscId (0, ParamSuffix::Osc::fine), (g[43] - 0.5f) * 20.0f + t.fineCents);
 
-        w.flag ("osc2On", CloneGenes::on (g[8]) && ! f.Z);
-        w.value ("osc2Type", 0.0f);
-        w.value ("osc2Table", (float) CloneGenes::tableIndex (g[9]));
-        w.norm ("osc2Pos", g[10]);
-        w.value ("osc2Level", g[11]);
-        w.value ("osc2Semi", (float) CloneGenes::pick (g[12], semitones));
-        w.value ("osc2Fine", (g[13] - 0.5f) * 50.0f + t.fineCents);
+        w.flag (oscId (1, ParamSuffix::Osc::on), CloneGenes::on (g[8]) && ! f.Z);
+        w.value (oscId (1, ParamSuffix::Osc::type), 0.0f);
+        w.value (oscId (1, ParamSuffix::Osc::table), (float) CloneGenes::tableIndex (g[9]));
+        w.norm (oscId (1, ParamSuffix::Osc::pos), g[10]);
+        w.value (oscId (1, ParamSuffix::Osc::level), g[11]);
+        w.value (oscId (1, ParamSuffix::Osc::semi), (float) CloneGenes::pick (g[12], semitones));
+        w.value (oscId (1, ParamSuffix::Osc::fine), (g[13] - 0.5f) * 50.0f + t.fineCents);
 
-        w.flag ("osc3On", f.H ? CloneGenes::on (g[14]) : CloneGenes::on (g[14]) && f.A && ! f.P);
+        w.flag (oscId (2, ParamSuffix::Osc::on), f.H ? CloneGenes::on (g[14]) : CloneGenes::on (g[14]) && f.A && ! f.P);
         if (f.H)
         {
             const auto sustained = g[15] > 0.7f;
-            w.value ("osc3ZoneS", sustained ? 1.0f : 0.0f);
-            w.value ("osc3ZoneD", sustained ? 0.6f : 0.01f + 0.49f * juce::jlimit (0.0f, 1.0f, g[15] / 0.7f));
-            w.value ("osc3ZoneR", sustained ? CloneGenes::range (g[39], 0.02f, 1.0f) : 0.05f);
+            w.value (oscId (2, ParamSuffix::Osc::zoneS), sustained ? 1.0f : 0.0f);
+            w.value (oscId (2, ParamSuffix::Osc::zoneD), sustained ? 0.6f : 0.01f + 0.49f * juce::jlimit (0.0f, 1.0f, g[15] / 0.7f));
+            w.value (oscId (2, ParamSuffix::Osc::zoneR), sustained ? CloneGenes::range (g[39], 0.02f, 1.0f) : 0.05f);
         }
         else
         {
-            w.norm ("osc3Pos", g[15]);
+            w.norm (oscId (2, ParamSuffix::Osc::pos), g[15]);
         }
-        w.value ("osc3Level", g[16]);
+        w.value (oscId (2, ParamSuffix::Osc::level), g[16]);
         if (! f.H)
-            w.value ("osc3Fine", t.fineCents);
+            w.value (oscId (2, ParamSuffix::Osc::fine), t.fineCents);
     }
 
     void writeSubAndNoise (const ParameterWriter& w, const CloneGenome& g, const Flags& f)
@@ -105,62 +107,62 @@ namespace
         static constexpr int subShapes[] { 0, 1, 2, 3 };
         static constexpr int subOctaves[] { -2, -1, -1 };
 
-        w.flag ("subOn", CloneGenes::on (g[17]) && ! f.Z);
-        w.value ("subLevel", g[18]);
-        w.value ("subShape", (float) CloneGenes::pick (g[19], subShapes));
-        w.value ("subOct", (float) CloneGenes::pick (g[20], subOctaves));
+        w.flag (ParamIds::subOn.getParamID(), CloneGenes::on (g[17]) && ! f.Z);
+        w.value (ParamIds::subLevel.getParamID(), g[18]);
+        w.value (ParamIds::subShape.getParamID(), (float) CloneGenes::pick (g[19], subShapes));
+        w.value (ParamIds::subOct.getParamID(), (float) CloneGenes::pick (g[20], subOctaves));
 
-        w.flag ("noiseOn", f.T || CloneGenes::on (g[21]));
+        w.flag (ParamIds::noiseOn.getParamID(), f.T || CloneGenes::on (g[21]));
         // With gene 72 on, the envelope 4 slot sets the noise level instead.
-        w.value ("noiseLevel", CloneGenes::on (g[72]) ? 0.0f : g[22]);
-        w.norm ("env4D", CloneGenes::range (g[73], 0.02f, 0.55f));
-        w.value ("noiseType", (float) CloneGenes::pick (g[23], CloneGenes::noiseTypes()));
-        w.norm ("noiseCutoff", CloneGenes::range (g[68], 0.25f, 1.0f));
-        w.value ("noiseColor", g[69]);
-        w.value ("noisePitch", CloneGenes::range (g[70], 0.2f, 0.8f));
+        w.value (ParamIds::noiseLevel.getParamID(), CloneGenes::on (g[72]) ? 0.0f : g[22]);
+        w.norm (envId (3, ParamSuffix::Env::d), CloneGenes::range (g[73], 0.02f, 0.55f));
+        w.value (ParamIds::noiseType.getParamID(), (float) CloneGenes::pick (g[23], CloneGenes::noiseTypes()));
+        w.norm (ParamIds::noiseCutoff.getParamID(), CloneGenes::range (g[68], 0.25f, 1.0f));
+        w.value (ParamIds::noiseColor.getParamID(), g[69]);
+        w.value (ParamIds::noisePitch.getParamID(), CloneGenes::range (g[70], 0.2f, 0.8f));
     }
 
     void writeFiltersAndEnvelopes (const ParameterWriter& w, const CloneGenome& g, const Flags& f)
     {
         static constexpr int globalFilterTypes[] { 0, 0, 1, 2 };
 
-        w.flag ("fltOn", CloneGenes::on (g[24]));
-        w.value ("fltType", (float) CloneGenes::pick (g[25], globalFilterTypes));
-        w.norm ("fltCutoff", g[26]);
-        w.value ("fltReso", CloneGenes::range (g[27], 0.0f, 0.85f));
-        w.value ("fltDrive", CloneGenes::range (g[28], 0.0f, 0.8f));
-        w.norm ("fltEnvAmt", g[29]);
-        w.value ("fltKeyTrack", g[30]);
-        w.norm ("fltA", CloneGenes::range (g[31], 0.0f, 0.6f));
-        w.norm ("fltD", CloneGenes::range (g[32], 0.0f, 0.8f));
-        w.value ("fltS", g[33]);
-        w.norm ("fltR", CloneGenes::range (g[34], 0.0f, 0.7f));
+        w.flag (ParamIds::fltOn.getParamID(), CloneGenes::on (g[24]));
+        w.value (ParamIds::fltType.getParamID(), (float) CloneGenes::pick (g[25], globalFilterTypes));
+        w.norm (ParamIds::fltCutoff.getParamID(), g[26]);
+        w.value (ParamIds::fltReso.getParamID(), CloneGenes::range (g[27], 0.0f, 0.85f));
+        w.value (ParamIds::fltDrive.getParamID(), CloneGenes::range (g[28], 0.0f, 0.8f));
+        w.norm (ParamIds::fltEnvAmt.getParamID(), g[29]);
+        w.value (ParamIds::fltKeyTrack.getParamID(), g[30]);
+        w.norm (ParamIds::fltA.getParamID(), CloneGenes::range (g[31], 0.0f, 0.6f));
+        w.norm (ParamIds::fltD.getParamID(), CloneGenes::range (g[32], 0.0f, 0.8f));
+        w.value (ParamIds::fltS.getParamID(), g[33]);
+        w.norm (ParamIds::fltR.getParamID(), CloneGenes::range (g[34], 0.0f, 0.7f));
 
-        w.norm ("env1A", CloneGenes::range (g[35], 0.0f, f.P ? 0.08f : 0.6f));
-        w.norm ("env1H", CloneGenes::range (g[36], 0.0f, f.P ? 0.08f : 0.5f));
-        w.norm ("env1D", CloneGenes::range (g[37], 0.0f, 0.8f));
-        w.norm ("env1S", g[38]);
-        w.norm ("env1R", CloneGenes::range (g[39], 0.0f, 0.75f));
-        w.value ("env1DC", (g[71] - 0.5f) * 2.0f);
+        w.norm (envId (0, ParamSuffix::Env::a), CloneGenes::range (g[35], 0.0f, f.P ? 0.08f : 0.6f));
+        w.norm (envId (0, ParamSuffix::Env::h), CloneGenes::range (g[36], 0.0f, f.P ? 0.08f : 0.5f));
+        w.norm (envId (0, ParamSuffix::Env::d), CloneGenes::range (g[37], 0.0f, 0.8f));
+        w.norm (envId (0, ParamSuffix::Env::s), g[38]);
+        w.norm (envId (0, ParamSuffix::Env::r), CloneGenes::range (g[39], 0.0f, 0.75f));
+        w.value (envId (0, ParamSuffix::Env::dc), (g[71] - 0.5f) * 2.0f);
 
         const auto fm = f.P || f.Z || g[74] < 0.575f ? 0.0f : juce::jmin ((g[74] - 0.575f) / 0.425f * 0.6f, 0.6f);
-        w.value ("fmAmount", fm);
+        w.value (ParamIds::fmAmount.getParamID(), fm);
 
-        w.flag ("f1On", f.PN ? CloneGenes::on (g[75]) : CloneGenes::on (g[75]) && ! (f.P || f.Z));
-        w.value ("f1Type", (float) CloneGenes::pick (g[76], f.PN ? CloneGenes::percussiveNoiseFilterTypes() : CloneGenes::filterTypes()));
-        w.norm ("f1Cutoff", g[77]);
-        w.value ("f1Res", CloneGenes::range (g[78], 0.0f, f.PN ? 0.6f : 0.9f));
-        w.value ("f1Drive", f.PN ? 0.0f : CloneGenes::range (g[79], 0.0f, 0.8f));
-        w.value ("f1Var", f.PN ? 0.0f : g[80]);
-        w.value ("f1Mix", f.PN ? 1.0f : CloneGenes::range (g[81], 0.3f, 1.0f));
-        w.value ("f1InA", f.PN ? 0.0f : 1.0f);
-        w.flag ("f1InN", f.PN || CloneGenes::on (g[82]));
+        w.flag (filterId (0, ParamSuffix::Filter::on), f.PN ? CloneGenes::on (g[75]) : CloneGenes::on (g[75]) && ! (f.P || f.Z));
+        w.value (filterId (0, ParamSuffix::Filter::type), (float) CloneGenes::pick (g[76], f.PN ? CloneGenes::percussiveNoiseFilterTypes() : CloneGenes::filterTypes()));
+        w.norm (filterId (0, ParamSuffix::Filter::cutoff), g[77]);
+        w.value (filterId (0, ParamSuffix::Filter::res), CloneGenes::range (g[78], 0.0f, f.PN ? 0.6f : 0.9f));
+        w.value (filterId (0, ParamSuffix::Filter::drive), f.PN ? 0.0f : CloneGenes::range (g[79], 0.0f, 0.8f));
+        w.value (filterId (0, ParamSuffix::Filter::var), f.PN ? 0.0f : g[80]);
+        w.value (filterId (0, ParamSuffix::Filter::mix), f.PN ? 1.0f : CloneGenes::range (g[81], 0.3f, 1.0f));
+        w.value (filterId (0, ParamSuffix::Filter::inA), f.PN ? 0.0f : 1.0f);
+        w.flag (filterId (0, ParamSuffix::Filter::inN), f.PN || CloneGenes::on (g[82]));
 
-        w.norm ("env5D", CloneGenes::range (g[86], 0.05f, 0.7f));
-        w.norm ("lfo2Rate", CloneGenes::range (g[83], 0.1f, 0.75f));
-        w.norm ("env2A", CloneGenes::range (g[46], 0.25f, 0.85f));
-        w.norm ("env3D", CloneGenes::range (g[48], 0.05f, 0.6f));
-        w.norm ("lfo1Rate", CloneGenes::range (g[40], 0.1f, 0.75f));
+        w.norm (envId (4, ParamSuffix::Env::d), CloneGenes::range (g[86], 0.05f, 0.7f));
+        w.norm (lfoId (1, ParamSuffix::Lfo::rate), CloneGenes::range (g[83], 0.1f, 0.75f));
+        w.norm (envId (1, ParamSuffix::Env::a), CloneGenes::range (g[46], 0.25f, 0.85f));
+        w.norm (envId (2, ParamSuffix::Env::d), CloneGenes::range (g[48], 0.05f, 0.6f));
+        w.norm (lfoId (0, ParamSuffix::Lfo::rate), CloneGenes::range (g[40], 0.1f, 0.75f));
     }
 
     void writeEffects (const ParameterWriter& w, const CloneGenome& g)
@@ -188,7 +190,7 @@ namespace
     struct SlotWish
     {
         int source;
-        const char* dest;
+        juce::String dest;
         float amount;
         bool bipolar;
     };
@@ -199,17 +201,17 @@ namespace
         const auto pitchSweep = CloneGenes::dead (g[47], 0.12f) * 24.0f / 96.0f;
         const auto filterOne = ! (f.P || f.Z || g[75] < 0.5f);
         return { {
-            { 0, "osc1Pos", f.P ? 0.0f : CloneGenes::amount (g[41]), true },
-            { 0, "fltCutoff", f.P ? 0.0f : CloneGenes::amount (g[42]), true },
-            { 18, "noiseLevel", CloneGenes::on (g[72]) ? g[22] : 0.0f, false },
-            { 1, "f1Cutoff", filterOne ? CloneGenes::amount (g[84]) : 0.0f, true },
-            { 1, "osc2Pos", f.P || g[8] < 0.5f ? 0.0f : CloneGenes::amount (g[85]), true },
-            { 19, "f1Cutoff", filterOne ? CloneGenes::dead (g[87], 0.15f) * 0.7f : 0.0f, false },
-            { 16, "osc3Pos", f.A && ! f.P && g[44] >= 0.12f ? g[44] : 0.0f, false },
-            { 16, "osc1Pos", ! f.P && g[45] >= 0.12f ? g[45] : 0.0f, false },
-            { 17, "osc1Coarse", pitchSweep, false },
-            { 17, "osc2Coarse", pitchSweep, false },
-            { 17, "osc3Coarse", pitchSweep, false },
+            { 0, oscId (0, ParamSuffix::Osc::pos), f.P ? 0.0f : CloneGenes::amount (g[41]), true },
+            { 0, ParamIds::fltCutoff.getParamID(), f.P ? 0.0f : CloneGenes::amount (g[42]), true },
+            { 18, ParamIds::noiseLevel.getParamID(), CloneGenes::on (g[72]) ? g[22] : 0.0f, false },
+            { 1, filterId (0, ParamSuffix::Filter::cutoff), filterOne ? CloneGenes::amount (g[84]) : 0.0f, true },
+            { 1, oscId (1, ParamSuffix::Osc::pos), f.P || g[8] < 0.5f ? 0.0f : CloneGenes::amount (g[85]), true },
+            { 19, filterId (0, ParamSuffix::Filter::cutoff), filterOne ? CloneGenes::dead (g[87], 0.15f) * 0.7f : 0.0f, false },
+            { 16, oscId (2, ParamSuffix::Osc::pos), f.A && ! f.P && g[44] >= 0.12f ? g[44] : 0.0f, false },
+            { 16, oscId (0, ParamSuffix::Osc::pos), ! f.P && g[45] >= 0.12f ? g[45] : 0.0f, false },
+            { 17, oscId (0, ParamSuffix::Osc::coarse), pitchSweep, false },
+            { 17, oscId (1, ParamSuffix::Osc::coarse), pitchSweep, false },
+            { 17, oscId (2, ParamSuffix::Osc::coarse), pitchSweep, false },
         } };
     }
 
@@ -311,42 +313,42 @@ void TavrinClone::prepareProcessor (TavrinAudioProcessor& processor, const Clone
     if (target.tableAvailable && ! frames.empty())
     {
         processor.oscillatorContent().installUserTable (2, frames, name, true);
-        set.value ("osc3Type", 0.0f);
+        set.value (oscId (2, ParamSuffix::Osc::type), 0.0f);
     }
 
     if (target.sampleInOscC)
     {
         // A failed load leaves oscillator 3 without the sample; the clone goes on without it.
         [[maybe_unused]] const auto error = processor.oscillatorContent().loadSampleWithType (2, target.file, 1);
-        set.value ("osc3SmpLoopMode", 0.0f);
-        set.value ("osc3SmpStart", 0.0f);
-        set.value ("osc3SmpScan", 1.0f);
+        set.value (oscId (2, ParamSuffix::Osc::smpLoopMode), 0.0f);
+        set.value (oscId (2, ParamSuffix::Osc::smpStart), 0.0f);
+        set.value (oscId (2, ParamSuffix::Osc::smpScan), 1.0f);
         // Tuned down by the played note, so the sample sounds at its own pitch.
         const auto d = 60 - target.note;
-        set.value ("osc3Oct", (float) (d / 12));
-        set.value ("osc3Semi", (float) (d % 12));
-        set.value ("osc3ZoneOn", 1.0f);
-        set.value ("osc3ZoneDelay", 0.0f);
-        set.value ("osc3ZoneA", 0.0f);
-        set.value ("osc3ZoneH", 0.0f);
+        set.value (oscId (2, ParamSuffix::Osc::oct), (float) (d / 12));
+        set.value (oscId (2, ParamSuffix::Osc::semi), (float) (d % 12));
+        set.value (oscId (2, ParamSuffix::Osc::zoneOn), 1.0f);
+        set.value (oscId (2, ParamSuffix::Osc::zoneDelay), 0.0f);
+        set.value (oscId (2, ParamSuffix::Osc::zoneA), 0.0f);
+        set.value (oscId (2, ParamSuffix::Osc::zoneH), 0.0f);
     }
 
-    for (const auto* id : { "osc1Rand", "osc2Rand", "osc3Rand" })
+    for (const auto& id : { oscId (0, ParamSuffix::Osc::rand), oscId (1, ParamSuffix::Osc::rand), oscId (2, ParamSuffix::Osc::rand) })
         set.value (id, 0.0f);
 
-    set.value ("lfo1Sync", 0.0f);
-    set.value ("lfo1Mode", 0.0f);
+    set.value (lfoId (0, ParamSuffix::Lfo::sync), 0.0f);
+    set.value (lfoId (0, ParamSuffix::Lfo::mode), 0.0f);
     processor.setEnvelopeCount (5);
     if (processor.getLfoCount() < 2)
         processor.setLfoCount (2);
 
     // The shapes of the cloner's modulation envelopes; the genome writes only their decays.
-    static constexpr std::pair<const char*, float> shapes[] {
-        { "env2H", 0.0f }, { "env2D", 1.0f }, { "env2S", 1.0f }, { "env2R", 0.5f },
-        { "env3A", 0.0f }, { "env3H", 0.0f }, { "env3S", 0.0f }, { "env3R", 0.1f },
-        { "env4A", 0.0f }, { "env4H", 0.0f }, { "env4S", 0.0f }, { "env4R", 0.05f }, { "env4DC", -0.6f },
-        { "env5A", 0.0f }, { "env5H", 0.0f }, { "env5S", 0.0f }, { "env5R", 0.2f },
-        { "lfo2Sync", 0.0f }, { "lfo2Mode", 0.0f },
+    const std::pair<juce::String, float> shapes[] {
+        { envId (1, ParamSuffix::Env::h), 0.0f }, { envId (1, ParamSuffix::Env::d), 1.0f }, { envId (1, ParamSuffix::Env::s), 1.0f }, { envId (1, ParamSuffix::Env::r), 0.5f },
+        { envId (2, ParamSuffix::Env::a), 0.0f }, { envId (2, ParamSuffix::Env::h), 0.0f }, { envId (2, ParamSuffix::Env::s), 0.0f }, { envId (2, ParamSuffix::Env::r), 0.1f },
+        { envId (3, ParamSuffix::Env::a), 0.0f }, { envId (3, ParamSuffix::Env::h), 0.0f }, { envId (3, ParamSuffix::Env::s), 0.0f }, { envId (3, ParamSuffix::Env::r), 0.05f }, { envId (3, ParamSuffix::Env::dc), -0.6f },
+        { envId (4, ParamSuffix::Env::a), 0.0f }, { envId (4, ParamSuffix::Env::h), 0.0f }, { envId (4, ParamSuffix::Env::s), 0.0f }, { envId (4, ParamSuffix::Env::r), 0.2f },
+        { lfoId (1, ParamSuffix::Lfo::sync), 0.0f }, { lfoId (1, ParamSuffix::Lfo::mode), 0.0f },
     };
     for (const auto& [id, v] : shapes)
         set.value (id, v);

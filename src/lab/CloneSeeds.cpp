@@ -1,6 +1,8 @@
 #include "lab/TavrinClone.h"
 
 #include "lab/CloneGeneMaps.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include <cmath>
@@ -11,7 +13,7 @@
 namespace
 {
     /** The normalised position of a real value in a parameter; 0 when there is none. */
-    float norm (TavrinAudioProcessor& p, const char* id, float value)
+    float norm (TavrinAudioProcessor& p, const juce::String& id, float value)
     {
         if (auto* param = p.apvts.getParameter (id))
             return param->convertTo0to1 (value);
@@ -87,31 +89,31 @@ CloneGenome TavrinClone::makeInitialGenome (TavrinAudioProcessor& p) const
     const auto drop70 = level[(size_t) juce::jmin ((int) (0.7 * count), count - 1)] - a;
 
     // The amplifier envelope: the inverse of the genome's narrowed attack and decay ranges.
-    g[35] = clamp01 (norm (p, "env1A", target.percussive ? 0.0f : target.attackSeconds) / 0.6f);
+    g[35] = clamp01 (norm (p, envId (0, ParamSuffix::Env::a), target.percussive ? 0.0f : target.attackSeconds) / 0.6f);
     g[36] = 0.0f;
     g[38] = drop70 * 0.5f > -100.0f ? clamp01 (std::pow (10.0f, drop70 * 0.5f * 0.05f)) : 0.0f;
     const auto decaySeconds = juce::jmax (0.02f, (float) framesAbove (level, n, a + drop70 * 0.5f - 1.0f) * 0.016f);
-    g[37] = clamp01 (norm (p, "env1D", decaySeconds) / 0.8f);
+    g[37] = clamp01 (norm (p, envId (0, ParamSuffix::Env::d), decaySeconds) / 0.8f);
 
     setFixedGenes (g, target);
 
     if (target.percussive)
     {
         const auto hitSeconds = juce::jmax (0.03f, (float) framesAbove (level, n, a - 35.0f) * 0.016f);
-        g[37] = clamp01 (norm (p, "env1D", hitSeconds) / 0.8f);
+        g[37] = clamp01 (norm (p, envId (0, ParamSuffix::Env::d), hitSeconds) / 0.8f);
         g[38] = 0.0f;
         g[71] = 0.2f;
         g[39] = 0.15f;
     }
 
-    g[46] = clamp01 ((norm (p, "env2A", (float) length / (float) sampleRate * 0.8f) - 0.25f) / 0.6f);
+    g[46] = clamp01 ((norm (p, envId (1, ParamSuffix::Env::a), (float) length / (float) sampleRate * 0.8f) - 0.25f) / 0.6f);
 
     g[47] = 0.5f;
     g[48] = 0.3f;
     if (target.pitchDrop > 0.0f)
     {
         g[47] = juce::jlimit (0.5f, 1.0f, target.pitchDrop / 48.0f + 0.5f);
-        g[48] = clamp01 ((norm (p, "env3D", juce::jmax (3.0f * target.pitchDropSeconds, 0.005f)) - 0.05f) / 0.55f);
+        g[48] = clamp01 ((norm (p, envId (2, ParamSuffix::Env::d), juce::jmax (3.0f * target.pitchDropSeconds, 0.005f)) - 0.05f) / 0.55f);
     }
     return g;
 }

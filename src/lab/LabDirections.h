@@ -8,7 +8,7 @@
     weight; weight 0 means a random sign of strength 0.35, drawn afresh at each use. */
 struct LabRole
 {
-    const char* pattern = "";
+    juce::String pattern;
     float weight = 0.0f;
 };
 

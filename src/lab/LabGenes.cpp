@@ -63,7 +63,7 @@ LabGenes labBranchGenes (const std::vector<juce::RangedAudioParameter*>& params,
         float t = 0.0f;
         for (const auto& role : roles)
         {
-            if (! matchesIdPattern (id, role.pattern))
+            if (! matchesIdPattern (id, role.pattern.toRawUTF8()))
                 continue;
             float w = role.weight;
             if (w == 0.0f)

@@ -1,5 +1,6 @@
 #include "lab/LabParamRules.h"
 
+#include "params/ParamIds.h"
 #include "plugin/params/DestinationNames.h"
 
 #include <cstring>
@@ -30,12 +31,13 @@ bool matchesIdPattern (const juce::String& id, const char* pattern)
 
 bool isNeverBred (const juce::String& id)
 {
-    static const char* const exact[] = { "mainVol",  "polyVoices", "pbUp",      "pbDown",     "transpose",
-                                         "arpAdvOn", "clipOn",     "limiter",   "scaleKey",   "scaleType",
-                                         "voiceMono", "voiceLegato", "seqMode", "envScale",   "lfoScale" };
+    using namespace ParamIds;
+    static const juce::ParameterID* const exact[] = { &mainVol,  &polyVoices, &pbUp,    &pbDown,   &transpose,
+                                                      &arpAdvOn, &clipOn,     &limiter, &scaleKey, &scaleType,
+                                                      &voiceMono, &voiceLegato, &seqMode, &envScale, &lfoScale };
     const char* raw = id.toRawUTF8();
-    for (const char* e : exact)
-        if (std::strcmp (raw, e) == 0)
+    for (const auto* e : exact)
+        if (id == e->getParamID())
             return true;
 
     for (const char* prefix : { "macro", "clip", "arpMod", "seq", "labBr", "kmap" })

@@ -4,6 +4,7 @@
 #include "lab/LabDirections.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "presets/PresetManager.h"
 #include "plugin/params/DestinationNames.h"
@@ -388,7 +389,7 @@ int LabTree::addBranchModulation (int node, int source)
     bool xyLfo = false;
     if (source >= 0 && source <= 14)
     {
-        if (auto* type = processor.apvts.getParameter ("lfo" + juce::String (source + 1) + "Type"))
+        if (auto* type = processor.apvts.getParameter (lfoId (source, ParamSuffix::Lfo::type)))
         {
             const int value = juce::roundToInt (type->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, type->getValue())));
             xyLfo = value >= 1 && value <= 3;

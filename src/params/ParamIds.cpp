@@ -7,7 +7,11 @@ namespace
     constexpr const char* kmapWords[] = { "Sub", "A", "B", "C", "Noise", "Arp" };
     constexpr const char* kmapNames[] = { "SUB", "OSC A", "OSC B", "OSC C", "NOISE", "ARP" };
 
-    int clampToSix (int index) noexcept { return juce::jlimit (0, 5, index); }
+    static_assert (std::size (sourceWords) == ParamFamilies::sources && std::size (sourceNames) == ParamFamilies::sources);
+    static_assert (std::size (kmapWords) == ParamFamilies::keyMaps && std::size (kmapNames) == ParamFamilies::keyMaps);
+
+    int clampSource (int index) noexcept { return juce::jlimit (0, ParamFamilies::sources - 1, index); }
+    int clampKeyMap (int index) noexcept { return juce::jlimit (0, ParamFamilies::keyMaps - 1, index); }
 
     juce::String familyId (const char* word, int index, const juce::String& suffix)
     {
@@ -24,12 +28,12 @@ juce::String filterId (int filterIndex, const juce::String& suffix) { return fam
 
 juce::String sourceId (int sourceIndex, const juce::String& suffix)
 {
-    return juce::String (sourceWords[clampToSix (sourceIndex)]) + suffix;
+    return juce::String (sourceWords[clampSource (sourceIndex)]) + suffix;
 }
 
 juce::String kmapId (int keyMap, const juce::String& suffix)
 {
-    return juce::String ("kmap") + kmapWords[clampToSix (keyMap)] + suffix;
+    return juce::String ("kmap") + kmapWords[clampKeyMap (keyMap)] + suffix;
 }
 
 juce::String labBranchId (int branch, const juce::String& axis)
@@ -37,5 +41,5 @@ juce::String labBranchId (int branch, const juce::String& axis)
     return "labBr" + juce::String (branch) + axis;
 }
 
-juce::String sourceDisplayName (int sourceIndex) { return sourceNames[clampToSix (sourceIndex)]; }
-juce::String kmapDisplayName (int keyMap) { return kmapNames[clampToSix (keyMap)]; }
+juce::String sourceDisplayName (int sourceIndex) { return sourceNames[clampSource (sourceIndex)]; }
+juce::String kmapDisplayName (int keyMap) { return kmapNames[clampKeyMap (keyMap)]; }

@@ -16,6 +16,18 @@
 /** The version hint every parameter of the layout carries. */
 constexpr int parameterVersionHint = 1;
 
+/** How many members each parameter family has: the index ranges of the builders below. */
+namespace ParamFamilies
+{
+    inline constexpr int oscillators = 3;
+    inline constexpr int envelopes = 15;
+    inline constexpr int lfos = 15;
+    inline constexpr int filters = 2;
+    inline constexpr int sources = 6;
+    inline constexpr int keyMaps = 6;
+    inline constexpr int labBranches = 24;
+}
+
 /** Wraps an id with the layout's version hint. [any] */
 juce::ParameterID paramId (const juce::String& id);
 
@@ -125,6 +137,8 @@ namespace ParamIds
     inline const juce::ParameterID clipTranspose { "clipTranspose", parameterVersionHint };
     inline const juce::ParameterID clipSpeed { "clipSpeed", parameterVersionHint };
     inline const juce::ParameterID clipQuant { "clipQuant", parameterVersionHint };
+    /** The clip player's four controls: length, transpose, speed and launch quantisation. */
+    inline const std::array<const juce::ParameterID*, 4> clipControls { &clipLength, &clipTranspose, &clipSpeed, &clipQuant };
 
     // Arpeggiator modulation amounts
     inline const juce::ParameterID arpModLatch { "arpModLatch", parameterVersionHint };
@@ -140,6 +154,11 @@ namespace ParamIds
     inline const juce::ParameterID arpModChance { "arpModChance", parameterVersionHint };
     inline const juce::ParameterID arpModDecay { "arpModDecay", parameterVersionHint };
     inline const juce::ParameterID arpModTarget { "arpModTarget", parameterVersionHint };
+    /** The arpeggiator's modulation amounts, in layout order. */
+    inline const std::array<const juce::ParameterID*, 13> arpMods { &arpModLatch, &arpModThru, &arpModShape, &arpModRate,
+                                                                    &arpModRShape, &arpModShift, &arpModRange, &arpModOffset,
+                                                                    &arpModRepeats, &arpModGate, &arpModChance, &arpModDecay,
+                                                                    &arpModTarget };
 
     // Performance, voicing and output
     inline const juce::ParameterID seqSteps { "seqSteps", parameterVersionHint };

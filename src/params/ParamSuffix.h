@@ -116,6 +116,9 @@ namespace ParamSuffix
         inline constexpr const char* hb = "HB";
         inline constexpr const char* db = "DB";
         inline constexpr const char* rb = "RB";
+        /** The stages timed either in seconds or in note lengths (BPM mode): each one's
+            seconds suffix, then its note-length suffix. */
+        inline constexpr std::array<std::array<const char*, 2>, 4> timedStages { { { a, ab }, { h, hb }, { d, db }, { r, rb } } };
     }
 
     /** An LFO's parameters (lfoId, LFOs 0..14). */
@@ -142,6 +145,9 @@ namespace ParamSuffix
         inline constexpr const char* chaos = "Chaos";
         inline constexpr const char* axis = "Axis";
         inline constexpr const char* start = "Start";
+        /** The times set either in seconds or in note lengths: each one's seconds suffix,
+            then its note-length suffix. */
+        inline constexpr std::array<std::array<const char*, 2>, 2> timedStages { { { rise, riseB }, { delay, delayB } } };
         /** The five output buses, bus 1 first. */
         inline constexpr std::array<const char*, 5> buses { "Bus1", "Bus2", "Bus3", "Bus4", "Bus5" };
     }

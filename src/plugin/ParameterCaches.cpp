@@ -155,6 +155,16 @@ static void visitFields (Owner& owner, const Field<Owner, Name> (&fields)[size],
 
 /** Calls visit (entry, id) for every entry of the voice parameter cache, ParamValue and
     ParamRef alike. */
+// The voice holds one reference set per member of each family the layout has.
+static_assert (std::tuple_size_v<decltype (VoiceParamRefs::keyMaps)> == ParamFamilies::keyMaps);
+static_assert (std::tuple_size_v<decltype (VoiceParamRefs::osc)> == ParamFamilies::oscillators);
+static_assert (std::tuple_size_v<decltype (VoiceParamRefs::lfo)> == ParamFamilies::lfos);
+static_assert (std::tuple_size_v<decltype (VoiceParamRefs::env)> == ParamFamilies::envelopes);
+static_assert (std::tuple_size_v<decltype (VoiceParamRefs::strips)> == ParamFamilies::sources);
+static_assert (std::tuple_size_v<decltype (VoiceParamRefs::filter)> == ParamFamilies::filters);
+static_assert (EngineState::numOscillators == ParamFamilies::oscillators && EngineState::numLfos == ParamFamilies::lfos
+               && EngineState::numEnvelopes == ParamFamilies::envelopes);
+
 template <typename Visit>
 static void visitVoiceParams (VoiceParamRefs& c, Visit&& visit)
 {

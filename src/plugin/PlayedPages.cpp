@@ -4,6 +4,7 @@
 #include "engine/voice/OscRenderSettings.h"
 #include "engine/voice/SynthVoice.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
 
@@ -19,9 +20,9 @@ void PlayedPages::commit (TavrinAudioProcessor& processor)
     // A filter's delay lines, for the type it is set to while it is on.
     for (int lane = 0; lane < 2; ++lane)
     {
-        if (choice (filterId (lane, "On")) <= 0)
+        if (choice (filterId (lane, ParamSuffix::Filter::on)) <= 0)
             continue;
-        const auto type = choice (filterId (lane, "Type"));
+        const auto type = choice (filterId (lane, ParamSuffix::Filter::type));
         for (int i = 0; i < synth.getNumVoices(); ++i)
             if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
                 voice->commitFilterPages ((size_t) lane, type);
@@ -29,12 +30,12 @@ void PlayedPages::commit (TavrinAudioProcessor& processor)
 
     for (int osc = 0; osc < 3; ++osc)
     {
-        const auto type = choice (oscId (osc, "Type"));
+        const auto type = choice (oscId (osc, ParamSuffix::Osc::type));
         const auto spectral = type == OscRenderSettings::typeSpectral;
         // Granular and Spectral output goes through a delay line for the PD and FM warps.
         const auto delayed = (spectral || type == OscRenderSettings::typeGranular)
-                          && (OutputWarps::isDelayWarp (choice (oscId (osc, "Warp1Mode")))
-                              || OutputWarps::isDelayWarp (choice (oscId (osc, "Warp2Mode"))));
+                          && (OutputWarps::isDelayWarp (choice (oscId (osc, ParamSuffix::Osc::warp1Mode)))
+                              || OutputWarps::isDelayWarp (choice (oscId (osc, ParamSuffix::Osc::warp2Mode))));
         if (! spectral && ! delayed)
             continue;
 

@@ -3,6 +3,7 @@
 #include "engine/filter/DrawSvfNode.h"
 #include "fx/FxParamId.h"
 #include "fx/FxRegistry.h"
+#include "params/ParamIds.h"
 #include "plugin/state/FxParameterMigration.h"
 #include "plugin/state/StateParamIndex.h"
 #include "plugin/state/StateParams.h"
@@ -103,7 +104,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
             keep ("engA4");
     }
 
-    const auto hadFilterSwitch = hasStateParam (copy, "fltOn");
+    const auto hadFilterSwitch = hasStateParam (copy, ParamIds::fltOn.getParamID());
 
     migrateLfoRates (copy);
 
@@ -129,7 +130,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
         }
     }
 
-    const auto carryLocked = [&] (const char* childType, const char* switchId)
+    const auto carryLocked = [&] (const char* childType, const juce::String& switchId)
     {
         copy.removeChild (copy.getChildWithName (childType), nullptr);
         const auto kept = current.getChildWithName (childType);
@@ -142,11 +143,11 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
     };
 
     if (s.clipBankOwner.isLocked())
-        carryLocked ("CLIPADV", "clipOn");
+        carryLocked ("CLIPADV", ParamIds::clipOn.getParamID());
     if (s.arpSlots.locked())
     {
         sub->arpSlots.writeStateTo (current); // the live bank, even before its first edit wrote "ARPADV"
-        carryLocked ("ARPADV", "arpAdvOn");
+        carryLocked ("ARPADV", ParamIds::arpAdvOn.getParamID());
     }
 
     std::set<juce::String> storedIds;
@@ -161,7 +162,7 @@ void TavrinAudioProcessor::applyState (const juce::ValueTree& incoming, bool kee
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     if (! hadFilterSwitch)
-        if (auto* filterOn = apvts.getParameter ("fltOn"))
+        if (auto* filterOn = apvts.getParameter (ParamIds::fltOn.getParamID()))
             filterOn->setValueNotifyingHost (1.0f);
 
     s.patchParts.restore();

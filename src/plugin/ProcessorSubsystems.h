@@ -5,6 +5,7 @@
 // state include this; everything else reaches an owner through its accessor
 // (clipBank(), modMatrix() ...) and includes that owner's header.
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 #include "content/AcknowledgedTable.h"
@@ -124,8 +125,8 @@ struct TavrinAudioProcessor::Subsystems
 
     std::array<std::atomic<float>*, 5> kmapArpRefs {};
     std::array<std::array<int8_t, 128>, 16> keyMapNotes {};
-    std::array<ParamRef, 13> arpModRefs;
-    std::array<ParamRef, 4> clipRefs;
+    std::array<ParamRef, ParamIds::arpMods.size()> arpModRefs;
+    std::array<ParamRef, ParamIds::clipControls.size()> clipRefs;
 
     ArpSlotBank arpSlots { processor.apvts, processor.patch, arpEngine };
     ClipBank clipBankOwner { processor.apvts, processor.patch };

@@ -7,6 +7,8 @@
 #include "fx/FxRegistry.h"
 #include "engine/voice/SynthSound.h"
 #include "engine/voice/SynthVoice.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/EditorLink.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/PlayedPages.h"
@@ -58,21 +60,22 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
 
     s.cacheOscParameters();
 
-    for (auto [i, suffix] : { std::pair { 0, "Lo" }, { 1, "Hi" }, { 2, "VLo" }, { 3, "VHi" }, { 4, "Fold" } })
-        s.kmapArpRefs[(size_t) i] = apvts.getRawParameterValue (juce::String ("kmapArp") + suffix);
+    {
+        namespace K = ParamSuffix::Kmap;
+        const char* const arpKeyMap[] = { K::lo, K::hi, K::velLo, K::velHi, K::fold };
+        static_assert (std::size (arpKeyMap) == std::tuple_size_v<decltype (s.kmapArpRefs)>);
+        for (size_t i = 0; i < std::size (arpKeyMap); ++i)
+            s.kmapArpRefs[i] = apvts.getRawParameterValue (kmapId (K::arpKeyMap, arpKeyMap[i]));
+    }
 
     for (auto& channel : s.keyMapNotes)
         channel.fill (-1);
 
-    const char* arpModIds[] = { "arpModLatch", "arpModThru", "arpModShape", "arpModRate", "arpModRShape",
-                                "arpModShift", "arpModRange", "arpModOffset", "arpModRepeats", "arpModGate",
-                                "arpModChance", "arpModDecay", "arpModTarget" };
     for (size_t i = 0; i < s.arpModRefs.size(); ++i)
-        s.arpModRefs[i] = sub->modMatrixState.makeParamRef (arpModIds[i]);
+        s.arpModRefs[i] = sub->modMatrixState.makeParamRef (ParamIds::arpMods[i]->getParamID());
 
-    const char* clipIds[] = { "clipLength", "clipTranspose", "clipSpeed", "clipQuant" };
     for (size_t i = 0; i < s.clipRefs.size(); ++i)
-        s.clipRefs[i] = sub->modMatrixState.makeParamRef (clipIds[i]);
+        s.clipRefs[i] = sub->modMatrixState.makeParamRef (ParamIds::clipControls[i]->getParamID());
 
     for (int bus = 0; bus < 3; ++bus)
         for (int instance = 0; instance < 3; ++instance)
@@ -86,11 +89,12 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     s.engineState.builtinTables = builtinTables.get();
     s.engineState.modDestinations = &s.modMatrixState.destinations();
 
+    static_assert (EngineState::numMacros == (int) ParamIds::macros.size());
     for (int m = 1; m <= EngineState::numMacros; ++m)
-        s.engineState.macroDestinations[(size_t) (m - 1)] = sub->modMatrixState.findDestination ("macro" + juce::String (m));
+        s.engineState.macroDestinations[(size_t) (m - 1)] = sub->modMatrixState.findDestination (ParamIds::macros[(size_t) (m - 1)]->getParamID());
 
-    s.seqGateRef = sub->modMatrixState.makeParamRef ("seqGate");
-    s.seqSwingRef = sub->modMatrixState.makeParamRef ("seqSwing");
+    s.seqGateRef = sub->modMatrixState.makeParamRef (ParamIds::seqGate.getParamID());
+    s.seqSwingRef = sub->modMatrixState.makeParamRef (ParamIds::seqSwing.getParamID());
     s.engineState.lfoShapeTables = s.lfoShapeState.shapeTables();
     s.engineState.spectralTransform = &s.voiceSpectralTransform;
 
@@ -101,8 +105,8 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     s.seedGenerators (s.randomSeed.load());
 
     s.synth.addSound (new SynthSound());
-    s.synth.setEngine (&s.engineState, sub->modMatrixState.makeParamRef ("polyVoices"), sub->modMatrixState.makeParamRef ("voiceMono"),
-                       sub->modMatrixState.makeParamRef ("voiceLegato"), sub->modMatrixState.makeParamRef ("portaAlways"));
+    s.synth.setEngine (&s.engineState, sub->modMatrixState.makeParamRef (ParamIds::polyVoices.getParamID()), sub->modMatrixState.makeParamRef (ParamIds::voiceMono.getParamID()),
+                       sub->modMatrixState.makeParamRef (ParamIds::voiceLegato.getParamID()), sub->modMatrixState.makeParamRef (ParamIds::portaAlways.getParamID()));
 
     for (auto& channel : s.inputMappedNotes)
         channel.fill (-1);

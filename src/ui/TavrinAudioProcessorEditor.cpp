@@ -1,6 +1,7 @@
 #include "ui/TavrinAudioProcessorEditor.h"
 
 #include "factory/FactoryPresetUpkeep.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "platform/GlobalPrefs.h"
 #include "presets/PresetManager.h"
@@ -187,7 +188,7 @@ TavrinAudioProcessorEditor::TavrinAudioProcessorEditor (TavrinAudioProcessor& p)
       oscMapWindow (p),
       voicingPanel (p),
       presetBar (p),
-      mainKnob (p, "mainVol", "MAIN", juce::Colour (accentColour)),
+      mainKnob (p, ParamIds::mainVol.getParamID(), "MAIN", juce::Colour (accentColour)),
       outputMeter (p),
       vuMeter (p),
       presetBrowser (p)

@@ -1,6 +1,8 @@
 #include "plugin/content/OscContentState.h"
 
 #include "content/AudioCleaning.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 
 #include "content/AudioFileReader.h"
 #include "content/SampleToWavetable.h"
@@ -11,7 +13,6 @@
 #include "engine/tables/Wavetable.h"
 #include "engine/tables/WavetableNames.h"
 #include "plugin/OscCurveServices.h"
-#include "params/ParamIds.h"
 #include "plugin/params/PlainValues.h"
 
 #include <map>
@@ -137,7 +138,7 @@ juce::String OscContentState::loadOscillatorFile (int oscillator, const juce::Fi
     if (isSfzFile (file))
         return loadSfz (osc, file);
 
-    switch ((int) PlainValues::raw (apvts, oscId (osc, "Type")))
+    switch ((int) PlainValues::raw (apvts, oscId (osc, ParamSuffix::Osc::type)))
     {
         case typeWavetable:    return loadTableFromAudio (osc, file);
         case typeMultisample:  return loadMultiFromAudio (osc, file);
@@ -148,7 +149,7 @@ juce::String OscContentState::loadOscillatorFile (int oscillator, const juce::Fi
 juce::String OscContentState::loadSampleWithType (int oscillator, const juce::File& file, int type)
 {
     const auto osc = clampOscillator (oscillator);
-    const auto id = oscId (osc, "Type");
+    const auto id = oscId (osc, ParamSuffix::Osc::type);
 
     PlainValues::set (apvts, id, (float) type);
     if (auto* raw = apvts.getRawParameterValue (id))
@@ -288,7 +289,7 @@ juce::String OscContentState::loadSfz (int oscillator, const juce::File& file)
         setOscSources (osc, sources);
         patchState.setProperty (oscFileId (osc, "Multi"), file.getFullPathName());
     }
-    PlainValues::set (apvts, oscId (osc, "Type"), (float) typeMultisample);
+    PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::type), (float) typeMultisample);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
@@ -326,7 +327,7 @@ juce::String OscContentState::loadTableFromAudio (int oscillator, const juce::Fi
         tableDocFrames[(size_t) osc].clear();
     }
 
-    PlainValues::set (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
+    PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::table), (float) numFactoryWavetables);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
@@ -346,8 +347,8 @@ juce::String OscContentState::importAudioAsTable (int oscillator, const juce::Fi
         return noPitchFound;
 
     installUserTable (osc, frames, conversionName (AudioFileReader::fileNameWithoutExtension (file.getFullPathName()), method), true);
-    PlainValues::set (apvts, oscId (osc, "Type"), (float) typeWavetable);
-    if (auto* position = apvts.getParameter (oscId (osc, "Pos")))
+    PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::type), (float) typeWavetable);
+    if (auto* position = apvts.getParameter (oscId (osc, ParamSuffix::Osc::pos)))
         position->setValueNotifyingHost (0.0f);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
@@ -366,8 +367,8 @@ juce::String OscContentState::convertSampleToTable (int oscillator, int method)
         return noPitchFound;
 
     installUserTable (osc, frames, conversionName (sample->name, method), true);
-    PlainValues::set (apvts, oscId (osc, "Type"), (float) typeWavetable);
-    if (auto* position = apvts.getParameter (oscId (osc, "Pos")))
+    PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::type), (float) typeWavetable);
+    if (auto* position = apvts.getParameter (oscId (osc, ParamSuffix::Osc::pos)))
         position->setValueNotifyingHost (0.0f);
     return {};
 }
@@ -404,7 +405,7 @@ void OscContentState::installUserTable (int oscillator, const std::vector<std::v
         tableDocEditTimeMs = juce::Time::getMillisecondCounterHiRes();
     }
 
-    PlainValues::set (apvts, oscId (osc, "Table"), (float) numFactoryWavetables);
+    PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::table), (float) numFactoryWavetables);
 }
 
 //==============================================================================
@@ -442,7 +443,7 @@ namespace
 static PlayedTable findPlayedTable (const OscContentState& content, juce::AudioProcessorValueTreeState& apvts,
                                     const BuiltinTables& tables, int osc)
 {
-    const auto* raw = apvts.getRawParameterValue (oscId (osc, "Table"));
+    const auto* raw = apvts.getRawParameterValue (oscId (osc, ParamSuffix::Osc::table));
     const auto choice = raw != nullptr ? (int) raw->load() : 0;
     const auto last = tables.size() - 1;
 
@@ -557,7 +558,7 @@ void OscContentState::restoreOscillatorSources()
         if (! samplePath.existsAsFile() || loadSample (osc, samplePath).isNotEmpty())
             clearSlot (&OscSources::sample);
 
-        const auto tableId = oscId (osc, "Table");
+        const auto tableId = oscId (osc, ParamSuffix::Osc::table);
         const auto tableChoice = PlainValues::raw (apvts, tableId);
 
         std::vector<std::vector<float>> frames;
@@ -587,7 +588,7 @@ void OscContentState::restoreOscillatorSources()
         }
         else
         {
-            const auto typeId = oscId (osc, "Type");
+            const auto typeId = oscId (osc, ParamSuffix::Osc::type);
             const auto type = PlainValues::raw (apvts, typeId);
             const auto error = isSfzFile (multiPath) ? loadSfz (osc, multiPath) : loadMultiFromAudio (osc, multiPath);
             if (error.isNotEmpty())

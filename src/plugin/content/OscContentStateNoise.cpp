@@ -1,6 +1,7 @@
 #include "plugin/content/OscContentState.h"
 
 #include "content/AudioCleaning.h"
+#include "params/ParamIds.h"
 
 #include "content/AudioFileReader.h"
 #include "content/NoiseSources.h"
@@ -22,10 +23,10 @@ namespace
     /** Puts the listed parameters back to the values they had when this was made. */
     struct RememberedParameters
     {
-        RememberedParameters (juce::AudioProcessorValueTreeState& s, std::initializer_list<const char*> ids)
+        RememberedParameters (juce::AudioProcessorValueTreeState& s, std::initializer_list<juce::String> ids)
             : state (s)
         {
-            for (auto* id : ids)
+            for (const auto& id : ids)
                 values.push_back ({ id, PlainValues::raw (state, id) });
         }
 
@@ -68,9 +69,9 @@ void OscContentState::selectFactoryNoise (int index)
             patchState.removeProperty (key);
     }
 
-    PlainValues::set (apvts, "noiseType", sampleNoiseType);
-    PlainValues::set (apvts, "noiseOn", 1.0f);
-    PlainValues::set (apvts, "noiseOneShot", entry.oneShot ? 1.0f : 0.0f);
+    PlainValues::set (apvts, ParamIds::noiseType.getParamID(), sampleNoiseType);
+    PlainValues::set (apvts, ParamIds::noiseOn.getParamID(), 1.0f);
+    PlainValues::set (apvts, ParamIds::noiseOneShot.getParamID(), entry.oneShot ? 1.0f : 0.0f);
 }
 
 juce::String OscContentState::loadNoiseFile (const juce::File& file)
@@ -97,8 +98,8 @@ juce::String OscContentState::loadNoiseFile (const juce::File& file)
 
     embedNoiseFile();
 
-    PlainValues::set (apvts, "noiseType", sampleNoiseType);
-    PlainValues::set (apvts, "noiseOn", 1.0f);
+    PlainValues::set (apvts, ParamIds::noiseType.getParamID(), sampleNoiseType);
+    PlainValues::set (apvts, ParamIds::noiseOn.getParamID(), 1.0f);
     return AudioCleaning::note (damaged, AudioFileReader::fileName (file.getFullPathName()));
 }
 
@@ -164,8 +165,8 @@ void OscContentState::setNoiseCycle (const std::vector<float>& samples, bool sel
 
     if (select)
     {
-        PlainValues::set (apvts, "noiseType", sampleNoiseType);
-        PlainValues::set (apvts, "noiseOn", 1.0f);
+        PlainValues::set (apvts, ParamIds::noiseType.getParamID(), sampleNoiseType);
+        PlainValues::set (apvts, ParamIds::noiseOn.getParamID(), 1.0f);
     }
 }
 
@@ -206,7 +207,7 @@ void OscContentState::restoreNoiseSource()
         {
             if (factory == noiseLibrary()[(size_t) i].name)
             {
-                RememberedParameters kept (apvts, { "noiseType", "noiseOn", "noiseOneShot" });
+                RememberedParameters kept (apvts, { ParamIds::noiseType.getParamID(), ParamIds::noiseOn.getParamID(), ParamIds::noiseOneShot.getParamID() });
                 selectFactoryNoise (i);
                 kept.restore();
                 break;
@@ -217,7 +218,7 @@ void OscContentState::restoreNoiseSource()
     if (file.isNotEmpty() && ! restoreEmbeddedNoise()
         && juce::File::isAbsolutePath (file) && juce::File (file).existsAsFile())
     {
-        RememberedParameters kept (apvts, { "noiseType", "noiseOn" });
+        RememberedParameters kept (apvts, { ParamIds::noiseType.getParamID(), ParamIds::noiseOn.getParamID() });
         loadNoiseFile (juce::File (file));
         kept.restore();
     }

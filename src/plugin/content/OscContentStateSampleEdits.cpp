@@ -1,8 +1,9 @@
 #include "plugin/content/OscContentState.h"
 
 #include "engine/VoiceParamRefs.h"
-#include "plugin/content/ContentFiles.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+#include "plugin/content/ContentFiles.h"
 #include "plugin/params/PlainValues.h"
 #include "platform/PresetFolders.h"
 
@@ -190,11 +191,11 @@ juce::String OscContentState::editSample (int oscillator, int kind, float fadeMs
             return (float) juce::jlimit (0.0, 1.0, ((double) n * position01 - range.start) / kept);
         };
 
-        PlainValues::set (apvts, oscId (osc, "SmpStart"), 0.0f);
+        PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::smpStart), 0.0f);
         if (trim.type == typeSpectral)
-            PlainValues::set (apvts, oscId (osc, "SpPos"), 0.0f);
-        PlainValues::set (apvts, oscId (osc, "SmpLoopStart"), moved (trim.loopStart01));
-        PlainValues::set (apvts, oscId (osc, "SmpLoopEnd"), moved (trim.loopEnd01));
+            PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::spPos), 0.0f);
+        PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::smpLoopStart), moved (trim.loopStart01));
+        PlainValues::set (apvts, oscId (osc, ParamSuffix::Osc::smpLoopEnd), moved (trim.loopEnd01));
     }
 
     return {};

@@ -6,6 +6,7 @@
 #include "engine/VoiceParamRefs.h"
 #include "engine/tables/Wavetable.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 
 #include <cmath>
 
@@ -126,10 +127,10 @@ juce::String OscContentState::renderWarpsToTable (int oscillator, bool classic, 
     const auto modeName = warpModeNames (osc)[mode1 != 0 ? mode1 : mode2];
     installUserTable (osc, baked, getTableName (osc) + " (" + modeName + " warp)", false);
 
-    setNormalised (apvts, oscId (osc, "Warp1Mode"), 0.0f);
-    setNormalised (apvts, oscId (osc, "Warp2Mode"), 0.0f);
+    setNormalised (apvts, oscId (osc, ParamSuffix::Osc::warp1Mode), 0.0f);
+    setNormalised (apvts, oscId (osc, ParamSuffix::Osc::warp2Mode), 0.0f);
 
-    if (auto* pos = apvts.getParameter (oscId (osc, "Pos")))
+    if (auto* pos = apvts.getParameter (oscId (osc, ParamSuffix::Osc::pos)))
         pos->setValueNotifyingHost (pos->convertTo0to1 (oldAmount));  // snaps to the range first
 
     return {};

@@ -2,6 +2,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/mod/ModSources.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ ModMatrixState::ModMatrixState (juce::AudioProcessorValueTreeState& state, Patch
 //==============================================================================
 void ModMatrixState::buildDestinations()
 {
-    static const juce::StringArray excluded { "mainVol", "seqSteps", "arpOct", "transpose", "polyVoices", "pbUp", "pbDown" };
+    static const juce::StringArray excluded { ParamIds::mainVol.getParamID(), ParamIds::seqSteps.getParamID(), ParamIds::arpOct.getParamID(), ParamIds::transpose.getParamID(), ParamIds::polyVoices.getParamID(), ParamIds::pbUp.getParamID(), ParamIds::pbDown.getParamID() };
 
     modDestinations.clear();
     modDestinationIndex.clear();

@@ -209,8 +209,9 @@ namespace
     void addOscillators (LayoutBuilder& b, const SharedLists& lists)
     {
         constexpr const char* letters[] = { "A", "B", "C" };
+        static_assert (std::size (letters) == ParamFamilies::oscillators);
 
-        for (int n = 0; n < 3; ++n)
+        for (int n = 0; n < ParamFamilies::oscillators; ++n)
         {
             b.setPrefix ("Osc " + juce::String (letters[n]) + " ");
             addOscillatorPitchAndUnison (b, n, lists);
@@ -260,7 +261,7 @@ namespace
 
     void addSourceRouting (LayoutBuilder& b)
     {
-        for (int s = 0; s < 6; ++s)
+        for (int s = 0; s < ParamFamilies::sources; ++s)
         {
             const auto id = [s] (const char* suffix) { return sourceId (s, suffix); };
             namespace S = ParamSuffix::Source;
@@ -300,7 +301,7 @@ namespace
         const auto count = divisions.size();
         const auto beatText = namedIndex (divisions);
 
-        for (int n = 0; n < 15; ++n)
+        for (int n = 0; n < ParamFamilies::envelopes; ++n)
         {
             const auto id = [n] (const char* suffix) { return envId (n, suffix); };
             namespace S = ParamSuffix::Env;
@@ -354,13 +355,13 @@ namespace
         b.addChoice (id (S::axis), "Output Axis", chaosAxisChoices(), 1);
         b.addChoice (id (S::start), "Chaos Start", chaosStartChoices(), 0);
 
-        for (int j = 1; j <= 5; ++j)
-            b.addFloat (id (S::buses[(size_t) j - 1]), "Bus " + juce::String (j), linear (-1, 1), 0, Fmt::percent());
+        for (size_t j = 0; j < S::buses.size(); ++j)
+            b.addFloat (id (S::buses[j]), "Bus " + juce::String ((int) j + 1), linear (-1, 1), 0, Fmt::percent());
     }
 
     void addLfos (LayoutBuilder& b, const SharedLists& lists)
     {
-        for (int n = 0; n < 15; ++n)
+        for (int n = 0; n < ParamFamilies::lfos; ++n)
         {
             b.setPrefix ("LFO " + juce::String (n + 1) + " ");
             addLfoRows (b, n, lists);
@@ -442,7 +443,7 @@ namespace
     //==========================================================================
     void addVoiceFilters (LayoutBuilder& b, const SharedLists& lists)
     {
-        for (int n = 0; n < 2; ++n)
+        for (int n = 0; n < ParamFamilies::filters; ++n)
         {
             const auto id = [n] (const char* suffix) { return filterId (n, suffix); };
             namespace S = ParamSuffix::Filter;
@@ -474,14 +475,14 @@ namespace
     {
         b.setPrefix ({});
 
-        for (int k = 1; k <= 24; ++k)
+        for (int k = 1; k <= ParamFamilies::labBranches; ++k)
             for (const auto* axis : { "X", "Y" })
                 b.addFloat (labBranchId (k, axis), "Branch " + juce::String (k) + " " + axis, linear (0, 1), 0.5f);
     }
 
     void addKeyMaps (LayoutBuilder& b)
     {
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < ParamFamilies::keyMaps; ++k)
         {
             const auto id = [k] (const char* suffix) { return kmapId (k, suffix); };
             namespace S = ParamSuffix::Kmap;

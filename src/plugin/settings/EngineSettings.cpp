@@ -1,5 +1,6 @@
 #include "plugin/settings/EngineSettings.h"
 
+#include "params/ParamIds.h"
 #include "plugin/OscCurveServices.h"
 #include "platform/GlobalPrefs.h"
 
@@ -7,7 +8,7 @@
 
 namespace
 {
-    void setScaleParameter (juce::AudioProcessorValueTreeState& apvts, const char* id, float value)
+    void setScaleParameter (juce::AudioProcessorValueTreeState& apvts, const juce::String& id, float value)
     {
         if (auto* parameter = apvts.getParameter (id))
         {
@@ -118,7 +119,7 @@ void EngineSettings::setLfoRateOption (bool on)
 
 void EngineSettings::setLfoScale (float scale)
 {
-    setScaleParameter (apvts, "lfoScale", std::isfinite (scale) ? scale : 1.0f);
+    setScaleParameter (apvts, ParamIds::lfoScale.getParamID(), std::isfinite (scale) ? scale : 1.0f);
 }
 
 void EngineSettings::setVoiceControl (const VoiceCtl& record)
@@ -156,7 +157,7 @@ void EngineSettings::restore()
     engNoSmooth.store ((bool) state.getProperty ("engNoSmooth", false));
 
     // Older patches kept the two time scales as properties; they are parameters now.
-    for (auto [key, id] : { std::pair { "engEnvScale", "envScale" }, { "engLfoScale", "lfoScale" } })
+    for (auto [key, id] : { std::pair { "engEnvScale", ParamIds::envScale.getParamID() }, { "engLfoScale", ParamIds::lfoScale.getParamID() } })
     {
         if (! state.hasProperty (key))
             continue;

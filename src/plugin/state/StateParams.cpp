@@ -1,6 +1,8 @@
 #include "plugin/state/StateParams.h"
 
 #include "engine/tables/TempoTables.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 
 namespace
 {
@@ -52,9 +54,10 @@ void migrateLfoRates (juce::ValueTree& tree)
 
     for (int n = 1; n <= 15; ++n)
     {
-        const auto prefix = "lfo" + juce::String (n);
-        const auto div = findParam (tree, prefix + "Div");
-        const auto beat = findParam (tree, prefix + "Beat");
+        namespace S = ParamSuffix::Lfo;
+        const auto id = [n] (const char* suffix) { return lfoId (n - 1, suffix); };
+        const auto div = findParam (tree, id (S::div));
+        const auto beat = findParam (tree, id (S::beat));
 
         std::optional<double> beats;
         if (div.isValid() && ! beat.isValid())
@@ -66,13 +69,13 @@ void migrateLfoRates (juce::ValueTree& tree)
             continue;
 
         const auto k = syncRateIndexForBeats (*beats);
-        setStateParamValue (tree, prefix + "Beat", k);
+        setStateParamValue (tree, id (S::beat), k);
 
         const auto kind = syncRateTable()[(size_t) k].kind;
         if (kind == 1)
-            setStateParamValue (tree, prefix + "Trip", 1.0);
+            setStateParamValue (tree, id (S::trip), 1.0);
         else if (kind == 2)
-            setStateParamValue (tree, prefix + "Dot", 1.0);
+            setStateParamValue (tree, id (S::dot), 1.0);
     }
 
     tree.setProperty ("lfoRateV2", true, nullptr);

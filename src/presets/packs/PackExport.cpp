@@ -1,6 +1,8 @@
 #include "presets/packs/PackExport.h"
 
 #include "content/AudioFileReader.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "platform/SafeFile.h"
 #include "platform/XmlDepth.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -241,9 +243,9 @@ namespace PresetPacks
                         resetToDefaults (defaults, state, prefix, switchId);
             };
 
-            for (int n = 1; n <= 3; ++n)
-                resetWhenOff ("osc" + juce::String (n), "osc" + juce::String (n) + "On");
-            resetWhenOff ("noise", "noiseOn");
+            for (int n = 0; n < 3; ++n)
+                resetWhenOff (oscId (n, {}), oscId (n, ParamSuffix::Osc::on));
+            resetWhenOff ("noise", ParamIds::noiseOn.getParamID());
         }
 
         std::unique_ptr<juce::XmlElement> buildPackXml (const PackInfo& info, const ExportResult& result, juce::Time start)

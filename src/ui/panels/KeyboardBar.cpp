@@ -1,5 +1,6 @@
 #include "ui/panels/KeyboardBar.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -41,11 +42,11 @@ KeyboardBar::KeyboardBar (TavrinAudioProcessor& p) : processor (p)
     swingSlider.setTooltip ("Swing of the arpeggiator / sequencer");
 
     auto& state = processor.apvts;
-    transposeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "transpose", transposeSlider);
-    swingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "seqSwing", swingSlider);
+    transposeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, ParamIds::transpose.getParamID(), transposeSlider);
+    swingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, ParamIds::seqSwing.getParamID(), swingSlider);
 
-    addChoices (keyBox, state.getParameter ("scaleKey"));
-    addChoices (scaleBox, state.getParameter ("scaleType"));
+    addChoices (keyBox, state.getParameter (ParamIds::scaleKey.getParamID()));
+    addChoices (scaleBox, state.getParameter (ParamIds::scaleType.getParamID()));
     keyBox.setTooltip ("Key (root note) of the scale");
     scaleBox.setTooltip ("Scale: notes outside it move to the nearest note of the scale");
     addAndMakeVisible (keyBox);
@@ -58,8 +59,8 @@ KeyboardBar::KeyboardBar (TavrinAudioProcessor& p) : processor (p)
             onOscMap();
     };
 
-    keyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "scaleKey", keyBox);
-    scaleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "scaleType", scaleBox);
+    keyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, ParamIds::scaleKey.getParamID(), keyBox);
+    scaleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, ParamIds::scaleType.getParamID(), scaleBox);
 }
 
 KeyboardBar::~KeyboardBar() = default;

@@ -1,5 +1,6 @@
 #include "ui/panels/PortaCurveBox.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/UiColours.h"
@@ -16,7 +17,7 @@ PortaCurveBox::PortaCurveBox (TavrinAudioProcessor& processor)
     setTooltip ("Portamento CURVE: drag up = the glide leaves the old note fast and slows down near the new one; "
                 "drag down = it leaves slowly and arrives fast.  Double-click: straight");
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    if (auto* parameter = processor.apvts.getParameter ("portaCurve"))
+    if (auto* parameter = processor.apvts.getParameter (ParamIds::portaCurve.getParamID()))
     {
         attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float v)
                                                                   {

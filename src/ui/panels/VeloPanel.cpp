@@ -1,6 +1,7 @@
 #include "ui/panels/VeloPanel.h"
 
 #include "engine/mod/ModShape.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/content/CurveState.h"
 #include "ui/look/PanelPainters.h"
@@ -21,7 +22,7 @@ namespace
     }
 }
 
-VeloPanel::VeloPanel (TavrinAudioProcessor& p) : processor (p), veloCurveParameter (p.apvts.getParameter ("veloCurve"))
+VeloPanel::VeloPanel (TavrinAudioProcessor& p) : processor (p), veloCurveParameter (p.apvts.getParameter (ParamIds::veloCurve.getParamID()))
 {
     PanelOcclusion::markSectionPanel (*this);
     for (auto* button : { &veloButton, &noteButton })

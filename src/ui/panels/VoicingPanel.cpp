@@ -1,5 +1,6 @@
 #include "ui/panels/VoicingPanel.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/Prompts.h"
@@ -31,14 +32,14 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
 
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     auto& state = processor.apvts;
-    monoAttachment = std::make_unique<ButtonAttachment> (state, "voiceMono", monoButton);
-    legatoAttachment = std::make_unique<ButtonAttachment> (state, "voiceLegato", legatoButton);
-    alwaysAttachment = std::make_unique<ButtonAttachment> (state, "portaAlways", alwaysButton);
-    scaledAttachment = std::make_unique<ButtonAttachment> (state, "portaScaled", scaledButton);
+    monoAttachment = std::make_unique<ButtonAttachment> (state, ParamIds::voiceMono.getParamID(), monoButton);
+    legatoAttachment = std::make_unique<ButtonAttachment> (state, ParamIds::voiceLegato.getParamID(), legatoButton);
+    alwaysAttachment = std::make_unique<ButtonAttachment> (state, ParamIds::portaAlways.getParamID(), alwaysButton);
+    scaledAttachment = std::make_unique<ButtonAttachment> (state, ParamIds::portaScaled.getParamID(), scaledButton);
 
     polyBox.setTooltip ("Polyphony: maximum voices");
     addAndMakeVisible (polyBox);
-    polyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "polyVoices", polyBox);
+    polyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, ParamIds::polyVoices.getParamID(), polyBox);
     polyBox.formatValue = [] (double v) { return juce::String (juce::roundToInt (v)); };
     applySliderPrefs (polyBox);
     polyBox.onRightClick = [this] (const juce::MouseEvent&)
@@ -56,7 +57,7 @@ VoicingPanel::VoicingPanel (TavrinAudioProcessor& p) : processor (p), portaCurve
     periodSeconds = 0.3;
     startFrames();
 
-    portaKnob = std::make_unique<Knob> (processor, "portaTime", "PORTA", voicingPanelAccent);
+    portaKnob = std::make_unique<Knob> (processor, ParamIds::portaTime.getParamID(), "PORTA", voicingPanelAccent);
     addAndMakeVisible (*portaKnob);
     addAndMakeVisible (portaCurveBox);
 }
@@ -75,7 +76,7 @@ void VoicingPanel::setPolyMore (bool more, bool adjustValue)
     polyBox.setRange (1.0, more ? 64.0 : 32.0, 1.0);
     polyBox.updateDragSensitivity();
 
-    if (auto* parameter = processor.apvts.getParameter ("polyVoices"))
+    if (auto* parameter = processor.apvts.getParameter (ParamIds::polyVoices.getParamID()))
     {
         const auto& range = parameter->getNormalisableRange();
         const auto current = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));

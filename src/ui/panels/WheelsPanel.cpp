@@ -1,6 +1,7 @@
 #include "ui/panels/WheelsPanel.h"
 
 #include "engine/mod/ModSlot.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "ui/look/PanelPainters.h"
@@ -117,8 +118,8 @@ WheelsPanel::WheelsPanel (TavrinAudioProcessor& p) : processor (p)
 
     bendUpBox.setTooltip ("Pitch bend range up (semitones): drag up / down or click the arrows");
     bendDownBox.setTooltip ("Pitch bend range down (semitones): drag up / down or click the arrows");
-    bendUpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, "pbUp", bendUpBox);
-    bendDownAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, "pbDown", bendDownBox);
+    bendUpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, ParamIds::pbUp.getParamID(), bendUpBox);
+    bendDownAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, ParamIds::pbDown.getParamID(), bendDownBox);
 
     bendUpBox.formatValue = [] (double v) { return juce::String (juce::roundToInt (v)); };
     bendDownBox.formatValue = downText;

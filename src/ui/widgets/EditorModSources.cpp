@@ -1,6 +1,8 @@
 #include "ui/widgets/EditorModSources.h"
 
 #include "engine/mod/LfoModes.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
@@ -146,7 +148,7 @@ void addModSourceItems (juce::PopupMenu& menu, TavrinAudioProcessor& processor, 
         auto chaotic = false;
         if (k < processor.getLfoCount())
         {
-            const auto mode = (int) getParameterValue (processor.apvts, "lfo" + juce::String (k + 1) + "Type");
+            const auto mode = (int) getParameterValue (processor.apvts, lfoId (k, ParamSuffix::Lfo::type));
             chaotic = isChaosLfoMode (mode);
         }
 

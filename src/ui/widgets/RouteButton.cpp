@@ -1,32 +1,24 @@
 #include "ui/widgets/RouteButton.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/Prompts.h"
 #include "ui/look/PanelPainters.h"
 
 namespace
 {
-struct SourceInfo
-{
-    const char* prefix;
-    const char* name;
-};
-
-constexpr SourceInfo sources[] = { { "osc1", "OSC A" }, { "osc2", "OSC B" }, { "sub", "SUB" },
-                                   { "noise", "NOISE" }, { "ring", "RING" }, { "osc3", "OSC C" } };
-
 constexpr const char* menuTexts[] = { "Global Filter", "Main", "Bus 1", "Bus 2", "Direct (no effects)" };
 constexpr const char* buttonTexts[] = { "GF", "M", "B1", "B2", "D" };
 constexpr int mutedItem = 100;
 } // namespace
 
 RouteButton::RouteButton (TavrinAudioProcessor& p, int sourceIndex, juce::Colour c)
-    : juce::Button ("output"), processor (p), source (juce::jlimit (0, 5, sourceIndex)), colour (c)
+    : juce::Button ("output"), processor (p), source (juce::jlimit (0, ParamFamilies::sources - 1, sourceIndex)), colour (c)
 {
-    const auto& info = sources[source];
-    setTooltip (juce::String ("Output of ") + info.name + ": Global Filter, Main, Bus 1, Bus 2, Direct or None (click)");
+    setTooltip ("Output of " + sourceDisplayName (source) + ": Global Filter, Main, Bus 1, Bus 2, Direct or None (click)");
 
-    if (auto* param = processor.apvts.getParameter (juce::String (info.prefix) + "Route"))
+    if (auto* param = processor.apvts.getParameter (sourceId (source, ParamSuffix::Source::route)))
     {
         routeAttachment = std::make_unique<juce::ParameterAttachment> (*param, [this] (float v) {
             route = juce::roundToInt (v);
@@ -34,7 +26,7 @@ RouteButton::RouteButton (TavrinAudioProcessor& p, int sourceIndex, juce::Colour
         });
         routeAttachment->sendInitialUpdate();
     }
-    if (auto* param = processor.apvts.getParameter (juce::String (info.prefix) + "Mute"))
+    if (auto* param = processor.apvts.getParameter (sourceId (source, ParamSuffix::Source::mute)))
     {
         muteAttachment = std::make_unique<juce::ParameterAttachment> (*param, [this] (float v) {
             muted = v > 0.5f;

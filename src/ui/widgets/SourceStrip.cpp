@@ -1,5 +1,6 @@
 #include "ui/widgets/SourceStrip.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
@@ -8,7 +9,7 @@ namespace
 {
     /** Amp Env, Filter Env, Velocity, Note, Mod Wheel, Aftertouch, Random, Seq Mod. */
     constexpr int fixedChipSources[] = { 30, 31, 32, 33, 34, 35, 40, 41 };
-    constexpr int maxLfos = 15;
+    constexpr int maxLfos = ParamFamilies::lfos;
 }
 
 SourceStrip::SourceStrip (TavrinAudioProcessor& p) : processor (p)

@@ -1,3 +1,5 @@
+#include "support/SourceScan.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -21,49 +23,6 @@ namespace
 {
     juce::File sourceRoot() { return juce::File (TAVRIN_SOURCE_DIR).getChildFile ("src"); }
 
-    /** A source file's text with its comments blanked out (string literals kept). */
-    std::string withoutComments (const juce::String& text)
-    {
-        std::string out;
-        const auto s = text.toStdString();
-        out.reserve (s.size());
-        for (size_t i = 0; i < s.size(); ++i)
-        {
-            if (s[i] == '\'' && i + 2 < s.size())
-            {
-                // A character literal, '"' among them.
-                const auto end = s.find ('\'', i + (s[i + 1] == '\\' ? 3 : 2));
-                const auto stop = end == std::string::npos ? s.size() - 1 : end;
-                out.append (s, i, stop - i + 1);
-                i = stop;
-            }
-            else if (s[i] == '"')
-            {
-                const auto start = i++;
-                while (i < s.size() && s[i] != '"')
-                    i += s[i] == '\\' ? 2 : 1;
-                out.append (s, start, i - start + 1);
-            }
-            else if (s.compare (i, 2, "//") == 0)
-            {
-                while (i < s.size() && s[i] != '\n')
-                    ++i;
-                out += '\n';
-            }
-            else if (s.compare (i, 2, "/*") == 0)
-            {
-                const auto end = s.find ("*/", i + 2);
-                i = end == std::string::npos ? s.size() : end + 1;
-                out += ' ';
-            }
-            else
-            {
-                out += s[i];
-            }
-        }
-        return out;
-    }
-
     struct Source
     {
         juce::String path;
@@ -74,12 +33,8 @@ namespace
     std::vector<Source> sources()
     {
         std::vector<Source> all;
-        const auto root = sourceRoot();
-        for (const auto& file : root.findChildFiles (juce::File::findFiles, true, "*.cpp;*.h"))
-        {
-            const auto path = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
-            all.push_back ({ path, withoutComments (file.loadFileAsString()), path.startsWith ("plugin/") });
-        }
+        for (auto& [path, code] : SourceScan::sources (sourceRoot()))
+            all.push_back ({ path, std::move (code), path.startsWith ("plugin/") });
         return all;
     }
 
@@ -97,11 +52,7 @@ namespace
         return r;
     }
 
-    /** The line of a text's offset, from 1. */
-    int lineOf (const std::string& text, size_t offset)
-    {
-        return 1 + (int) std::count (text.begin(), text.begin() + (long) offset, '\n');
-    }
+    using SourceScan::lineOf;
 }
 
 TEST (PatchStateReaders, NoFileOutsideTheOwnersReadsTheLiveTreeOrAnOwnersKeyByName)
@@ -156,7 +107,7 @@ TEST (PatchStateReaders, NoFileOutsideTheOwnersReadsTheLiveTreeOrAnOwnersKeyByNa
 TEST (PatchStateReaders, TheScanFindsWhatItLooksFor)
 {
     // The patterns above on lines of the kind they must catch, and not on their look-alikes.
-    const auto code = withoutComments ("a = processor.apvts.state.getProperty (\"x\");\n"
+    const auto code = SourceScan::withoutComments ("a = processor.apvts.state.getProperty (\"x\");\n"
                                        "// apvts.state in a comment\n"
                                        "b = state.state.getProperty (k);\n"
                                        "c = \"apvts.state\";\n"

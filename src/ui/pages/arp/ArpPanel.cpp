@@ -1,5 +1,6 @@
 #include "ui/pages/arp/ArpPanel.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/arp/ArpSlotBank.h"
 #include "ui/pages/arp/ArpCheck.h"
@@ -335,22 +336,22 @@ void ArpPanel::buildSlotRow()
 
 void ArpPanel::attachModulation()
 {
-    const std::pair<ArpModHook*, const char*> bindings[] {
-        { latchToggle.get(), "arpModLatch" },   { thruToggle.get(), "arpModThru" },
-        { shapeBox.get(), "arpModShape" },      { rateKnob.get(), "arpModRate" },
-        { rateField.get(), "arpModRate" },      { rangeShapeBox.get(), "arpModRShape" },
-        { shiftField.get(), "arpModShift" },    { rangeField.get(), "arpModRange" },
-        { offsetKnob.get(), "arpModOffset" },   { offsetField.get(), "arpModOffset" },
-        { repeatsKnob.get(), "arpModRepeats" }, { repeatsField.get(), "arpModRepeats" },
-        { gateKnob.get(), "arpModGate" },       { gateField.get(), "arpModGate" },
-        { chanceKnob.get(), "arpModChance" },   { chanceField.get(), "arpModChance" },
-        { decayKnob.get(), "arpModDecay" },     { targetKnob.get(), "arpModTarget" },
+    const std::pair<ArpModHook*, const juce::ParameterID*> bindings[] {
+        { latchToggle.get(), &ParamIds::arpModLatch },   { thruToggle.get(), &ParamIds::arpModThru },
+        { shapeBox.get(), &ParamIds::arpModShape },      { rateKnob.get(), &ParamIds::arpModRate },
+        { rateField.get(), &ParamIds::arpModRate },      { rangeShapeBox.get(), &ParamIds::arpModRShape },
+        { shiftField.get(), &ParamIds::arpModShift },    { rangeField.get(), &ParamIds::arpModRange },
+        { offsetKnob.get(), &ParamIds::arpModOffset },   { offsetField.get(), &ParamIds::arpModOffset },
+        { repeatsKnob.get(), &ParamIds::arpModRepeats }, { repeatsField.get(), &ParamIds::arpModRepeats },
+        { gateKnob.get(), &ParamIds::arpModGate },       { gateField.get(), &ParamIds::arpModGate },
+        { chanceKnob.get(), &ParamIds::arpModChance },   { chanceField.get(), &ParamIds::arpModChance },
+        { decayKnob.get(), &ParamIds::arpModDecay },     { targetKnob.get(), &ParamIds::arpModTarget },
     };
     const std::array<ArpModHook*, 7> knobs { rateKnob.get(), offsetKnob.get(), repeatsKnob.get(), gateKnob.get(),
                                               chanceKnob.get(), decayKnob.get(), targetKnob.get() };
 
     for (auto [hook, id] : bindings)
-        hook->attach (processor, id, std::find (knobs.begin(), knobs.end(), hook) != knobs.end());
+        hook->attach (processor, id->getParamID(), std::find (knobs.begin(), knobs.end(), hook) != knobs.end());
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "ui/pages/clip/ClipPage.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/arp/ArpSlotBank.h"
 #include "plugin/clips/ClipBank.h"
@@ -254,11 +255,12 @@ void ClipPage::buildControls()
 
     if (! patternMode)
     {
-        const char* ids[] = { "clipLength", "clipTranspose", "clipSpeed", "clipQuant" };
-        const char* labels[] = { "LENGTH", "TRANS", "RATE", "L. QUANT" };
-        for (int i = 0; i < 4; ++i)
+        // One knob per clip control, in the table's order.
+        constexpr const char* labels[] = { "LENGTH", "TRANS", "RATE", "L. QUANT" };
+        static_assert (std::size (labels) == ParamIds::clipControls.size());
+        for (size_t i = 0; i < ParamIds::clipControls.size(); ++i)
         {
-            auto knob = std::make_unique<Knob> (processor, ids[i], labels[i], clipColour);
+            auto knob = std::make_unique<Knob> (processor, ParamIds::clipControls[i]->getParamID(), labels[i], clipColour);
             knob->makeCompact();
             addAndMakeVisible (*knob);
             playKnobs.push_back (std::move (knob));
@@ -588,8 +590,8 @@ void ClipPage::selectAllNotes()
     pianoRoll.repaint();
 }
 
-int ClipPage::scaleIndex() const { return (int) getParameterValue (processor.apvts, "scaleType"); }
-int ClipPage::scaleRoot() const { return (int) getParameterValue (processor.apvts, "scaleKey"); }
+int ClipPage::scaleIndex() const { return (int) getParameterValue (processor.apvts, ParamIds::scaleType.getParamID()); }
+int ClipPage::scaleRoot() const { return (int) getParameterValue (processor.apvts, ParamIds::scaleKey.getParamID()); }
 
 bool ClipPage::inScale (int pitch) const
 {

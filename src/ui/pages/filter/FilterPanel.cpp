@@ -49,12 +49,12 @@ namespace
     static_assert (filterPanelVarKnob >= 0);
 }
 
-const juce::Colour FilterPanel::filterColour[2] = { juce::Colour (UiColours::filterOrange), juce::Colour (UiColours::filterRose) };
+const juce::Colour FilterPanel::filterColour[ParamFamilies::filters] = { juce::Colour (UiColours::filterOrange), juce::Colour (UiColours::filterRose) };
 
 FilterPanel::FilterPanel (TavrinAudioProcessor& p) : processor (p), response (p)
 {
     PanelOcclusion::markSectionPanel (*this);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < ParamFamilies::filters; ++i)
     {
         auto& tab = tabs[(size_t) i];
         tab.setButtonText ("FILTER " + juce::String (i + 1));
@@ -176,8 +176,8 @@ int FilterPanel::typeOf (int index) const
 
 void FilterPanel::selectFilter (int index)
 {
-    selected = juce::jlimit (0, 1, index);
-    for (int i = 0; i < 2; ++i)
+    selected = juce::jlimit (0, ParamFamilies::filters - 1, index);
+    for (int i = 0; i < ParamFamilies::filters; ++i)
     {
         auto& c = controls[(size_t) i];
         const auto visible = i == selected;
@@ -214,7 +214,7 @@ void FilterPanel::openDrawSvfEditor (int index)
     if (top == nullptr)
         top = this;
 
-    auto editor = std::make_unique<DrawSvfEditor> (processor, index, filterColour[juce::jlimit (0, 1, index)]);
+    auto editor = std::make_unique<DrawSvfEditor> (processor, index, filterColour[juce::jlimit (0, ParamFamilies::filters - 1, index)]);
     std::swap (drawEditor, editor);
     editor.reset();
 
@@ -318,7 +318,7 @@ void FilterPanel::paint (juce::Graphics& g)
 void FilterPanel::paintOverChildren (juce::Graphics& g)
 {
     // The lamps go over the tabs, whose faces are opaque in some themes.
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < ParamFamilies::filters; ++i)
     {
         if (getParameterValue (processor.apvts, filterId (i, FilterSuffix::on)) <= 0.5f)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ParamIds.h"
 #include "params/ParamSuffix.h"
 #include "ui/pages/filter/DrawSvfEditor.h"
 #include "ui/pages/filter/FilterPencilButton.h"
@@ -30,7 +31,7 @@ class FilterPanel : public juce::Component
 {
 public:
     /** The accent colours of filter 1 and filter 2. */
-    static const juce::Colour filterColour[2];
+    static const juce::Colour filterColour[ParamFamilies::filters];
 
     explicit FilterPanel (TavrinAudioProcessor& processor);
     ~FilterPanel() override;
@@ -63,8 +64,8 @@ public:
     };
 
     TavrinAudioProcessor& processor;
-    std::array<juce::TextButton, 2> tabs;
-    std::array<Controls, 2> controls;
+    std::array<juce::TextButton, ParamFamilies::filters> tabs;
+    std::array<Controls, ParamFamilies::filters> controls;
     FilterResponse response;
     int selected = 0;
     std::unique_ptr<DrawSvfEditor> drawEditor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ParamIds.h"
 #include "ui/FrameTimer.h"
 #include "ui/look/UiColours.h"
 #include "ui/widgets/CachedParameterValue.h"
@@ -116,7 +117,7 @@ private:
     {
         if (prefixFor != filterIndex)
         {
-            prefix = "f" + juce::String (filterIndex + 1);
+            prefix = filterId (filterIndex, {});
             prefixFor = filterIndex;
         }
         return prefix;

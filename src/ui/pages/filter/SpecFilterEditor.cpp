@@ -2,9 +2,10 @@
 
 #include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "params/ParamIds.h"
 #include "plugin/content/CurveState.h"
 #include "ui/FrameClock.h"
 #include "ui/Prompts.h"
@@ -50,7 +51,7 @@ namespace
 
 SpecFilterEditor::SpecFilterEditor (TavrinAudioProcessor& p, int osc, juce::Colour accent)
     : CurvePointEditor (p, osc, accent, "Ready-made filter curves"),
-      cutParameterId (oscId (juce::jlimit (0, 2, osc), "SpCut"))
+      cutParameterId (oscId (juce::jlimit (0, 2, osc), ParamSuffix::Osc::spCut))
 {
     reload();
     startFrames();

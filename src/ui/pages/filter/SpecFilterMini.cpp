@@ -1,9 +1,10 @@
 #include "ui/pages/filter/SpecFilterMini.h"
 
 #include "engine/mod/ModShape.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/OscCurveServices.h"
 #include "plugin/TavrinAudioProcessor.h"
-#include "params/ParamIds.h"
 #include "plugin/content/CurveState.h"
 #include "ui/FrameClock.h"
 #include "ui/Prompts.h"
@@ -20,8 +21,8 @@ namespace
 
 SpecFilterMini::SpecFilterMini (TavrinAudioProcessor& p, int osc, juce::Colour accent)
     : processor (p), oscIndex (osc), colour (accent),
-      cutParameterId (oscId (juce::jlimit (0, 2, osc), "SpCut")),
-      mixParameterId (oscId (juce::jlimit (0, 2, osc), "SpMix"))
+      cutParameterId (oscId (juce::jlimit (0, 2, osc), ParamSuffix::Osc::spCut)),
+      mixParameterId (oscId (juce::jlimit (0, 2, osc), ParamSuffix::Osc::spMix))
 {
     setTooltip ("Spectral filter: double-click to draw it. CUT moves it, MIX blends it in.");
     setMouseCursor (juce::MouseCursor::PointingHandCursor);

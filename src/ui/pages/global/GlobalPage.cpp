@@ -2,6 +2,7 @@
 
 #include "engine/tables/TempoTables.h"
 #include "engine/voice/VoiceCtl.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/settings/EngineSettings.h"
 #include "plugin/settings/TuningState.h"
@@ -209,12 +210,12 @@ void GlobalPage::buildVoiceControls()
 
 void GlobalPage::buildScalingControls()
 {
-    envScaleField = std::make_unique<ValueField> (processor, "envScale", "ENVS", voiceColour,
+    envScaleField = std::make_unique<ValueField> (processor, ParamIds::envScale.getParamID(), "ENVS", voiceColour,
                                                   [] (double v) { return GlobalTexts::percentText (v); });
     envScaleField->setTooltip ("Scales every envelope time (all voices), 10 % .. 1000 %. Drop a modulation source on it to "
                                "modulate it");
 
-    lfoScaleField = std::make_unique<ValueField> (processor, "lfoScale", "LFOS", voiceColour, [this] (double v) {
+    lfoScaleField = std::make_unique<ValueField> (processor, ParamIds::lfoScale.getParamID(), "LFOS", voiceColour, [this] (double v) {
         return processor.getEngineSettings().isLfoRateOption() ? GlobalTexts::rateText (v) : GlobalTexts::percentText (v);
     });
     lfoScaleField->snap = [this] (double v) { return processor.getEngineSettings().isLfoRateOption() ? nearestRateRatio (v) : v; };
@@ -337,7 +338,7 @@ void GlobalPage::selectLane (int lane)
 
 void GlobalPage::snapLfoScaleToRate()
 {
-    auto* parameter = processor.apvts.getParameter ("lfoScale");
+    auto* parameter = processor.apvts.getParameter (ParamIds::lfoScale.getParamID());
     if (parameter == nullptr)
         return;
 

@@ -1,6 +1,7 @@
 #include "ui/pages/keys/MiniLaunchKeys.h"
 
 #include "engine/EngineMonitor.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/arp/ArpSlotBank.h"
 #include "plugin/clips/ClipBank.h"
@@ -44,7 +45,7 @@ MiniLaunchKeys::MiniLaunchKeys (TavrinAudioProcessor& p, bool arp)
     : processor (p),
       arpMode (arp),
       colour (arp ? arpLauncherColour : clipLauncherColour),
-      onParameter (p.apvts.getParameter (arp ? "arpAdvOn" : "clipOn"))
+      onParameter (p.apvts.getParameter (arp ? ParamIds::arpAdvOn.getParamID() : ParamIds::clipOn.getParamID()))
 {
     setTooltip (arpMode ? "ARP ADV: the power button switches it on; click the name to open it; the keys launch its 12 slots"
                         : "CLIP: the power button switches the clip player on; click the name to open it; the keys launch (and stop) its 12 clips");

@@ -1,6 +1,8 @@
 #include "ui/pages/lab/LightView.h"
 
 #include "engine/mod/ModSlot.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "presets/PresetManager.h"
@@ -38,7 +40,7 @@ namespace
 
     struct Route
     {
-        const char* id;
+        juce::String id;
         float amount;
     };
 
@@ -46,12 +48,12 @@ namespace
     const std::array<std::vector<Route>, 6>& autoWireRoutes()
     {
         static const std::array<std::vector<Route>, 6> routes {
-            std::vector<Route> { { "subLevel", 0.45f }, { "fltDrive", 0.4f }, { "osc1Level", 0.15f } },
-            std::vector<Route> { { "osc1Warp1Amt", 0.5f }, { "osc2Warp1Amt", 0.4f } },
-            std::vector<Route> { { "fltCutoff", 0.45f }, { "f1Cutoff", 0.4f }, { "f2Cutoff", 0.3f } },
-            std::vector<Route> { { "osc1Pos", 0.55f }, { "osc2Pos", 0.45f }, { "osc3Pos", 0.35f } },
-            std::vector<Route> { { "osc1UniDetune", 0.35f }, { "osc1UniWidth", 0.5f }, { "osc2UniDetune", 0.3f } },
-            std::vector<Route> { { "noiseLevel", 0.3f }, { "fxRevMix", 0.4f }, { "fxDlyMix", 0.25f } }
+            std::vector<Route> { { ParamIds::subLevel.getParamID(), 0.45f }, { ParamIds::fltDrive.getParamID(), 0.4f }, { oscId (0, ParamSuffix::Osc::level), 0.15f } },
+            std::vector<Route> { { oscId (0, ParamSuffix::Osc::warp1Amt), 0.5f }, { oscId (1, ParamSuffix::Osc::warp1Amt), 0.4f } },
+            std::vector<Route> { { ParamIds::fltCutoff.getParamID(), 0.45f }, { filterId (0, ParamSuffix::Filter::cutoff), 0.4f }, { filterId (1, ParamSuffix::Filter::cutoff), 0.3f } },
+            std::vector<Route> { { oscId (0, ParamSuffix::Osc::pos), 0.55f }, { oscId (1, ParamSuffix::Osc::pos), 0.45f }, { oscId (2, ParamSuffix::Osc::pos), 0.35f } },
+            std::vector<Route> { { oscId (0, ParamSuffix::Osc::uniDetune), 0.35f }, { oscId (0, ParamSuffix::Osc::uniWidth), 0.5f }, { oscId (1, ParamSuffix::Osc::uniDetune), 0.3f } },
+            std::vector<Route> { { ParamIds::noiseLevel.getParamID(), 0.3f }, { "fxRevMix", 0.4f }, { "fxDlyMix", 0.25f } }
         };
         return routes;
     }

@@ -1,8 +1,8 @@
 #include "ui/pages/mixer/ChannelStrip.h"
 
 #include "engine/EngineMonitor.h"
-#include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/mixer/MixerMeters.h"
@@ -119,7 +119,7 @@ ChannelStrip::ChannelStrip (TavrinAudioProcessor& p, Kind k, int i, const juce::
             limitButton.setColour (juce::TextButton::buttonOnColourId, colour);
             limitButton.setTooltip ("Soft limiter on the output");
             addAndMakeVisible (limitButton);
-            limitAttachment = std::make_unique<ButtonAttachment> (processor.apvts, "limiter", limitButton);
+            limitAttachment = std::make_unique<ButtonAttachment> (processor.apvts, ParamIds::limiter.getParamID(), limitButton);
             buildFxButtonAndList();
             addMeter();
             break;
@@ -164,8 +164,8 @@ juce::String ChannelStrip::paramFor (const juce::String& suffix) const
         case Kind::Source: return sourceId (index, suffix);
         case Kind::Bus: return "bus" + juce::String (index + 1) + suffix;
         case Kind::Filter: return filterId (index, suffix);
-        case Kind::Main: return suffix == "Level" ? juce::String ("mainVol") : juce::String();
-        case Kind::Direct: return suffix == "Level" ? juce::String ("directLevel") : juce::String();
+        case Kind::Main: return suffix == "Level" ? juce::String (ParamIds::mainVol.getParamID()) : juce::String();
+        case Kind::Direct: return suffix == "Level" ? juce::String (ParamIds::directLevel.getParamID()) : juce::String();
     }
     return {};
 }
@@ -284,7 +284,7 @@ void ChannelStrip::guardBothWays()
     if (kind != Kind::Bus || routeBox.getSelectedId() != 3)
         return;
 
-    auto* other = processor.apvts.getParameter (index == 0 ? "bus2Out" : "bus1Out");
+    auto* other = processor.apvts.getParameter (index == 0 ? ParamIds::bus2Out.getParamID() : ParamIds::bus1Out.getParamID());
     if (other == nullptr)
         return;
 

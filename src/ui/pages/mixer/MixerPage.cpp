@@ -1,5 +1,6 @@
 #include "ui/pages/mixer/MixerPage.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/ThemeState.h"
@@ -19,15 +20,15 @@ namespace
     struct CrossModSpec
     {
         const char* label;
-        const char* paramId;
+        const juce::ParameterID* param;
         juce::uint32 colour;
     };
 
     constexpr CrossModSpec crossModTable[] {
-        { "FM  B > A", "fmAmount", UiColours::violet },
-        { "FM  A > B", "fmAB", UiColours::accent },
-        { "AM  B > A", "amBA", UiColours::violet },
-        { "Ring A x B", "ringLevel", UiColours::gold },
+        { "FM  B > A", &ParamIds::fmAmount, UiColours::violet },
+        { "FM  A > B", &ParamIds::fmAB, UiColours::accent },
+        { "AM  B > A", &ParamIds::amBA, UiColours::violet },
+        { "Ring A x B", &ParamIds::ringLevel, UiColours::gold },
     };
 }
 
@@ -84,7 +85,7 @@ MixerPage::MixerPage (TavrinAudioProcessor& p) : processor (p)
 
     for (const auto& spec : crossModTable)
     {
-        auto* knob = crossModKnobs.add (new Knob (processor, spec.paramId, spec.label, juce::Colour (spec.colour)));
+        auto* knob = crossModKnobs.add (new Knob (processor, spec.param->getParamID(), spec.label, juce::Colour (spec.colour)));
         knob->makeCompact();
         addAndMakeVisible (knob);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/ModDestination.h"
 #include "fx/FxRegistry.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "plugin/params/DestinationNames.h"
@@ -179,14 +180,13 @@ void buildDestinationMenu (juce::ComboBox& box, TavrinAudioProcessor& processor,
     addSubMenuIfAny (root, "Macros", std::move (groups[16]));
 
     juce::PopupMenu lab;
-    for (int k = 1; k <= 24; ++k)
+    for (int k = 1; k <= ParamFamilies::labBranches; ++k)
     {
         juce::PopupMenu branch;
-        const juce::String base ("labBr" + juce::String (k));
         const std::pair<const char*, const char*> axes[] = { { "X", "X  (left / right)" }, { "Y", "Y  (up / down)" } };
         for (const auto& [suffix, text] : axes)
         {
-            const auto index = processor.modMatrix().findDestination (base + suffix);
+            const auto index = processor.modMatrix().findDestination (labBranchId (k, suffix));
             if (index >= 0)
                 branch.addItem (index + 1, text, true, index == present);
         }

@@ -4,6 +4,8 @@
 #include "engine/mod/Envelope.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/settings/EngineSettings.h"
@@ -17,12 +19,23 @@
 #include <array>
 #include <cmath>
 
-const char* const EnvEditor::pointSuffixes[4] { "A", "H", "D", "R" };
-const char* const EnvEditor::curveSuffixes[3] { "AC", "DC", "RC" };
+namespace EnvSuffix = ParamSuffix::Env;
+
+const char* const EnvEditor::pointSuffixes[4] { EnvSuffix::a, EnvSuffix::h, EnvSuffix::d, EnvSuffix::r };
+const char* const EnvEditor::curveSuffixes[3] { EnvSuffix::ac, EnvSuffix::dc, EnvSuffix::rc };
 
 namespace
 {
-    bool isTimeSuffix (const juce::String& s) { return s == "A" || s == "H" || s == "D" || s == "R"; }
+    /** The note-length suffix of a stage timed in seconds or in note lengths; null for the others. */
+    const char* noteLengthSuffixOf (const juce::String& s)
+    {
+        for (const auto& [seconds, noteLength] : EnvSuffix::timedStages)
+            if (s == seconds)
+                return noteLength;
+        return nullptr;
+    }
+
+    bool isTimeSuffix (const juce::String& s) { return noteLengthSuffixOf (s) != nullptr; }
 
     juce::String wholeOrOneDecimal (double v)
     {
@@ -62,21 +75,21 @@ float EnvEditor::tempo() const
 
 bool EnvEditor::noteLengthMode() const
 {
-    return getParameterValue (processor.apvts, prefix() + "Bpm") > 0.5f;
+    return getParameterValue (processor.apvts, envId (envIndex, EnvSuffix::bpm)) > 0.5f;
 }
 
 juce::String EnvEditor::paramFor (const juce::String& suffix) const
 {
     if (isTimeSuffix (suffix) && noteLengthMode())
-        return prefix() + suffix + "B";
-    return prefix() + suffix;
+        return envId (envIndex, noteLengthSuffixOf (suffix));
+    return envId (envIndex, suffix);
 }
 
 float EnvEditor::timeValue (const juce::String& suffix) const
 {
     if (isTimeSuffix (suffix) && noteLengthMode())
-        return (float) noteDivisionSeconds (getParameterValue (processor.apvts, prefix() + suffix + "B"), tempo());
-    return getParameterValue (processor.apvts, prefix() + suffix);
+        return (float) noteDivisionSeconds (getParameterValue (processor.apvts, envId (envIndex, noteLengthSuffixOf (suffix))), tempo());
+    return getParameterValue (processor.apvts, envId (envIndex, suffix));
 }
 
 void EnvEditor::setTimeValue (const juce::String& suffix, float value)
@@ -105,14 +118,14 @@ void EnvEditor::endGesture (const juce::String& id)
 EnvEditor::Geometry EnvEditor::geometry (float p) const
 {
     Geometry g;
-    g.attack = juce::jmax (0.0f, timeValue ("A"));
-    g.hold = juce::jmax (0.0f, timeValue ("H"));
-    g.decay = juce::jmax (0.0f, timeValue ("D"));
-    g.release = juce::jmax (0.0f, timeValue ("R"));
-    g.sustain = juce::jlimit (0.0f, 1.0f, timeValue ("S"));
-    g.ac = timeValue ("AC");
-    g.dc = timeValue ("DC");
-    g.rc = timeValue ("RC");
+    g.attack = juce::jmax (0.0f, timeValue (EnvSuffix::a));
+    g.hold = juce::jmax (0.0f, timeValue (EnvSuffix::h));
+    g.decay = juce::jmax (0.0f, timeValue (EnvSuffix::d));
+    g.release = juce::jmax (0.0f, timeValue (EnvSuffix::r));
+    g.sustain = juce::jlimit (0.0f, 1.0f, timeValue (EnvSuffix::s));
+    g.ac = timeValue (EnvSuffix::ac);
+    g.dc = timeValue (EnvSuffix::dc);
+    g.rc = timeValue (EnvSuffix::rc);
 
     if (! (p > 0.0f))
         p = (float) juce::jmax (getWidth() - 28, 0) / juce::jmax (g.attack + g.hold + g.decay + g.release, 0.05f);
@@ -306,12 +319,12 @@ void EnvEditor::mouseDown (const juce::MouseEvent& e)
         dragStartValue = timeValue (pointSuffixes[dragPoint]);
         beginGesture (paramFor (pointSuffixes[dragPoint]));
         if (dragPoint == 2)
-            beginGesture (prefix() + "S");
+            beginGesture (envId (envIndex, EnvSuffix::s));
     }
     else if (dragCurve >= 0)
     {
         dragStartValue = timeValue (curveSuffixes[dragCurve]);
-        beginGesture (prefix() + curveSuffixes[dragCurve]);
+        beginGesture (envId (envIndex, curveSuffixes[dragCurve]));
     }
 }
 
@@ -326,7 +339,7 @@ void EnvEditor::mouseDrag (const juce::MouseEvent& e)
         const auto seconds = juce::jmax (0.001f, (e.position.x - dragStart.x) / dragScale + dragStartValue);
         setTimeValue (pointSuffixes[dragPoint], seconds);
         if (dragPoint == 2 && height > 0.0f)
-            setTimeValue ("S", juce::jlimit (0.0f, 1.0f, (g.yBottom - e.position.y) / height));
+            setTimeValue (EnvSuffix::s, juce::jlimit (0.0f, 1.0f, (g.yBottom - e.position.y) / height));
     }
     else if (height > 0.0f)
     {
@@ -344,11 +357,11 @@ void EnvEditor::mouseUp (const juce::MouseEvent&)
     {
         endGesture (paramFor (pointSuffixes[dragPoint]));
         if (dragPoint == 2)
-            endGesture (prefix() + "S");
+            endGesture (envId (envIndex, EnvSuffix::s));
     }
     else if (dragCurve >= 0)
     {
-        endGesture (prefix() + curveSuffixes[dragCurve]);
+        endGesture (envId (envIndex, curveSuffixes[dragCurve]));
     }
     dragPoint = -1;
     dragCurve = -1;
@@ -500,7 +513,7 @@ void EnvEditor::paint (juce::Graphics& g)
 //==============================================================================
 void EnvEditor::timerCallback()
 {
-    const auto changed = watcher.changed (processor.apvts, prefix());
+    const auto changed = watcher.changed (processor.apvts, envId (envIndex, {}));
     const auto key = ((((envIndex * 8 + (dragCurve + 1)) * 8 + (dragPoint + 1)) * 8 + (hoverPoint + 1)) * 8) + (hoverCurve + 1);
     const auto bpm = processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
 

@@ -105,7 +105,6 @@ private:
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
     void beginGesture (const juce::String& id);
     void endGesture (const juce::String& id);
-    juce::String prefix() const { return "env" + juce::String (envIndex + 1); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvEditor)
 };

@@ -2,6 +2,8 @@
 
 #include "engine/EngineMonitor.h"
 #include "engine/tables/TempoTables.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/look/PanelPainters.h"
@@ -26,16 +28,17 @@ namespace
         const char* noteSuffix;
     };
 
+    namespace EnvSuffix = ParamSuffix::Env;
     constexpr KnobRow knobRows[] {
-        { "Attack", "A", "AB" }, { "Hold", "H", "HB" }, { "Decay", "D", "DB" }, { "Sustain", "S", "S" },
-        { "Release", "R", "RB" }, { "A Curve", "AC", "AC" }, { "D Curve", "DC", "DC" }, { "R Curve", "RC", "RC" },
+        { "Attack", EnvSuffix::a, EnvSuffix::ab }, { "Hold", EnvSuffix::h, EnvSuffix::hb }, { "Decay", EnvSuffix::d, EnvSuffix::db }, { "Sustain", EnvSuffix::s, EnvSuffix::s },
+        { "Release", EnvSuffix::r, EnvSuffix::rb }, { "A Curve", EnvSuffix::ac, EnvSuffix::ac }, { "D Curve", EnvSuffix::dc, EnvSuffix::dc }, { "R Curve", EnvSuffix::rc, EnvSuffix::rc },
     };
 }
 
 EnvSection::EnvSection (TavrinAudioProcessor& p, bool isCompact)
     : processor (p),
       compact (isCompact),
-      tabs ("ENV", envColour, 15, true, 15),
+      tabs ("ENV", envColour, ParamFamilies::envelopes, true, 15),
       editor (p),
       bpmSwitch ("BPM", "ms", envColour)
 {
@@ -73,7 +76,7 @@ EnvSection::~EnvSection()
 
 bool EnvSection::readBpmMode() const
 {
-    return getParameterValue (processor.apvts, "env" + juce::String (selected + 1) + "Bpm") > 0.5f;
+    return getParameterValue (processor.apvts, envId (selected, ParamSuffix::Env::bpm)) > 0.5f;
 }
 
 void EnvSection::select (int index)
@@ -83,7 +86,7 @@ void EnvSection::select (int index)
 
     bpmWatch.reset();
     bpmAttachment.reset();
-    const auto bpmId = "env" + juce::String (index + 1) + "Bpm";
+    const auto bpmId = envId (index, ParamSuffix::Env::bpm);
     if (auto* bpm = processor.apvts.getParameter (bpmId))
     {
         bpmAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, bpmId, bpmSwitch);
@@ -113,10 +116,9 @@ void EnvSection::rebuildKnobs (bool noteLengths)
     bpmMode = noteLengths;
     knobs.clear();
     const auto colour = modSourceColour (15 + selected);
-    const auto prefix = "env" + juce::String (selected + 1);
     for (const auto& row : knobRows)
     {
-        auto* knob = knobs.add (new Knob (processor, prefix + (noteLengths ? row.noteSuffix : row.freeSuffix), row.label, colour));
+        auto* knob = knobs.add (new Knob (processor, envId (selected, noteLengths ? row.noteSuffix : row.freeSuffix), row.label, colour));
         if (compact)
             knob->makeCompact();
         addAndMakeVisible (knob);
@@ -126,17 +128,17 @@ void EnvSection::rebuildKnobs (bool noteLengths)
 void EnvSection::convertTimes (int e, bool toNoteLengths)
 {
     const auto bpm = juce::jmax (20.0, std::isfinite (processor.getEngineMonitor().tempo.load()) ? (double) processor.getEngineMonitor().tempo.load() : 120.0);
-    const auto prefix = "env" + juce::String (e + 1);
-    for (auto* suffix : { "A", "H", "D", "R" })
+    for (const auto& [timeSuffix, noteSuffix] : ParamSuffix::Env::timedStages)
     {
-        auto* time = processor.apvts.getParameter (prefix + suffix);
-        auto* note = processor.apvts.getParameter (prefix + suffix + "B");
+        const auto timeId = envId (e, timeSuffix), noteId = envId (e, noteSuffix);
+        auto* time = processor.apvts.getParameter (timeId);
+        auto* note = processor.apvts.getParameter (noteId);
         if (time == nullptr || note == nullptr)
             continue;
         if (toNoteLengths)
-            PlainValues::setClamped (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, prefix + suffix), bpm));
+            PlainValues::setClamped (*note, (float) noteLengthIndex (getParameterValue (processor.apvts, timeId), bpm));
         else
-            PlainValues::setClamped (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, prefix + suffix + "B"), bpm));
+            PlainValues::setClamped (*time, (float) noteDivisionSeconds (getParameterValue (processor.apvts, noteId), bpm));
     }
 }
 

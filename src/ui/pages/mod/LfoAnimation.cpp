@@ -2,6 +2,8 @@
 
 #include "engine/EngineMonitor.h"
 #include "engine/mod/LfoModes.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/LfoShapeState.h"
 #include "ui/pages/mod/LfoChaosView.h"
@@ -58,7 +60,7 @@ namespace
     {
         e.colourPhase = (float) std::fmod ((double) e.colourPhase + dt * 30.0 * 0.0016, 1.0);
 
-        const auto amount = getParameterValue (e.processor.apvts, "lfo" + juce::String (e.lfoIndex + 1) + "Chaos");
+        const auto amount = getParameterValue (e.processor.apvts, lfoId (e.lfoIndex, ParamSuffix::Lfo::chaos));
         if (mode != e.previewMode)
         {
             e.buildChaosPreview (mode, amount);
@@ -171,7 +173,7 @@ namespace
     void repaintWhatMoved (LfoEditor& e, int mode, bool live, size_t i)
     {
         const auto signature = repaintSignature (e);
-        const auto changed = e.watcher.changed (e.processor.apvts, "lfo" + juce::String (e.lfoIndex + 1));
+        const auto changed = e.watcher.changed (e.processor.apvts, lfoId (e.lfoIndex, {}));
         e.secondsSinceRepaint += e.frameDelta;
 
         auto showPlayhead = false;
@@ -225,7 +227,7 @@ namespace LfoAnimation
         const auto mode = e.readLfoType();
         followMode (e, mode);
 
-        const auto i = (size_t) juce::jlimit (0, 14, e.lfoIndex);
+        const auto i = (size_t) juce::jlimit (0, ParamFamilies::lfos - 1, e.lfoIndex);
         const auto live = e.processor.getEngineMonitor().modulationActive.load (std::memory_order_relaxed);
         const auto dt = e.frameDelta;
 

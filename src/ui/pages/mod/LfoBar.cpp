@@ -2,6 +2,8 @@
 
 #include "engine/mod/LfoPath.h"
 #include "engine/mod/ModShape.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/mod/LfoShapeState.h"
 #include "plugin/state/PatchState.h"
 #include "ui/pages/mod/LfoEditor.h"
@@ -87,10 +89,10 @@ LfoBar::~LfoBar() = default;
 //==============================================================================
 void LfoBar::setLfo (int lfo)
 {
-    lfoIndex = juce::jlimit (0, 14, lfo);
+    lfoIndex = juce::jlimit (0, ParamFamilies::lfos - 1, lfo);
     dirAttachment.reset();
     dirAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-        parameters, "lfo" + juce::String (lfoIndex + 1) + "Dir", dirBox);
+        parameters, lfoId (lfoIndex, ParamSuffix::Lfo::dir), dirBox);
 
     gridX.setValue (editor.gridColumns(), juce::dontSendNotification);
     gridY.setValue (editor.gridRows(), juce::dontSendNotification);

@@ -1,6 +1,8 @@
 #include "ui/pages/mod/LfoBuses.h"
 
 #include "engine/EngineMonitor.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "ui/widgets/EditorModSources.h"
@@ -39,7 +41,8 @@ namespace LfoBuses
     {
         if (bus < 1 || bus > Mod::numShapeInputs)
             return -1;
-        return p.modMatrix().findDestination ("lfo" + juce::String (lfoIndex + 1) + "Bus" + juce::String (bus));
+        static_assert (ParamSuffix::Lfo::buses.size() == (size_t) Mod::numShapeInputs);
+        return p.modMatrix().findDestination (lfoId (lfoIndex, ParamSuffix::Lfo::buses[(size_t) bus - 1]));
     }
 
     int source (const TavrinAudioProcessor& p, int lfoIndex, int bus)

@@ -1,6 +1,8 @@
 #include "ui/pages/mod/LfoEditPanel.h"
 
 #include "engine/mod/LfoModes.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/ThemeState.h"
@@ -97,17 +99,17 @@ LfoEditPanel::~LfoEditPanel()
 //==============================================================================
 void LfoEditPanel::setLfo (int lfo)
 {
-    lfoIndex = juce::jlimit (0, 14, lfo);
+    lfoIndex = juce::jlimit (0, ParamFamilies::lfos - 1, lfo);
     editor.setLfo (lfoIndex);
 
     using ComboAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-    const auto id = [this] (const char* suffix) { return "lfo" + juce::String (lfoIndex + 1) + suffix; };
+    const auto id = [this] (const char* suffix) { return lfoId (lfoIndex, suffix); };
     startAttachment.reset();
     typeAttachment.reset();
     axisAttachment.reset();
-    startAttachment = std::make_unique<ComboAttachment> (processor.apvts, id ("Start"), startBox);
-    typeAttachment = std::make_unique<ComboAttachment> (processor.apvts, id ("Type"), modeBox);
-    axisAttachment = std::make_unique<ComboAttachment> (processor.apvts, id ("Axis"), axisBox);
+    startAttachment = std::make_unique<ComboAttachment> (processor.apvts, id (ParamSuffix::Lfo::start), startBox);
+    typeAttachment = std::make_unique<ComboAttachment> (processor.apvts, id (ParamSuffix::Lfo::type), modeBox);
+    axisAttachment = std::make_unique<ComboAttachment> (processor.apvts, id (ParamSuffix::Lfo::axis), axisBox);
 
     rebindChaosSlider();
 
@@ -122,7 +124,7 @@ void LfoEditPanel::rebindChaosSlider()
     if (chaosSlider != nullptr)
         removeChildComponent (chaosSlider.get());
 
-    const auto id = "lfo" + juce::String (lfoIndex + 1) + "Chaos";
+    const auto id = lfoId (lfoIndex, ParamSuffix::Lfo::chaos);
     chaosSlider = std::make_unique<ModDropSlider> (processor);
     chaosSlider->setSliderStyle (juce::Slider::LinearBar);
     chaosSlider->setColour (juce::Slider::trackColourId, modSourceColour (lfoIndex).withAlpha ((juce::uint8) 0x99));

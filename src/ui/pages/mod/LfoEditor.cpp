@@ -2,6 +2,8 @@
 
 #include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "engine/tables/TempoTables.h"
 #include "plugin/mod/LfoShapeState.h"
@@ -80,7 +82,7 @@ void LfoEditor::reload()
 
 void LfoEditor::setLfo (int index)
 {
-    lfoIndex = juce::jlimit (0, 14, index);
+    lfoIndex = juce::jlimit (0, ParamFamilies::lfos - 1, index);
     pathTrail.clear();
     chaosTrail.clear();
     previewMode = -1;
@@ -97,7 +99,7 @@ int LfoEditor::readLfoType() const
 {
     if (lfoTypeParameterFor != lfoIndex)
     {
-        lfoTypeParameter = processor.apvts.getParameter ("lfo" + juce::String (lfoIndex + 1) + "Type");
+        lfoTypeParameter = processor.apvts.getParameter (lfoId (lfoIndex, ParamSuffix::Lfo::type));
         lfoTypeParameterFor = lfoIndex;
     }
     return (int) getParameterValue (lfoTypeParameter);
@@ -129,19 +131,18 @@ void LfoEditor::setGapMode (int mode)
 
 double LfoEditor::currentRateHz() const
 {
-    const auto prefix = "lfo" + juce::String (lfoIndex + 1);
-    const auto value = [this, &prefix] (const char* suffix) { return getParameterValue (processor.apvts, prefix + suffix); };
-    if (value ("Sync") > 0.5f)
+    const auto value = [this] (const char* suffix) { return getParameterValue (processor.apvts, lfoId (lfoIndex, suffix)); };
+    if (value (ParamSuffix::Lfo::sync) > 0.5f)
     {
         const auto tempo = (double) processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
-        return tempo / 60.0 / syncRateBeats (value ("Beat"), value ("Trip") > 0.5f, value ("Dot") > 0.5f);
+        return tempo / 60.0 / syncRateBeats (value (ParamSuffix::Lfo::beat), value (ParamSuffix::Lfo::trip) > 0.5f, value (ParamSuffix::Lfo::dot) > 0.5f);
     }
-    return (double) value ("Rate");
+    return (double) value (ParamSuffix::Lfo::rate);
 }
 
 int LfoEditor::outputAxis() const
 {
-    return juce::jlimit (0, 2, (int) getParameterValue (processor.apvts, "lfo" + juce::String (lfoIndex + 1) + "Axis"));
+    return juce::jlimit (0, 2, (int) getParameterValue (processor.apvts, lfoId (lfoIndex, ParamSuffix::Lfo::axis)));
 }
 
 float LfoEditor::liveOutput() const noexcept
@@ -149,7 +150,7 @@ float LfoEditor::liveOutput() const noexcept
     const auto& monitor = processor.getEngineMonitor();
     if (! monitor.modulationActive.load (std::memory_order_relaxed))
         return 0.0f;
-    const auto v = monitor.lfoValue[(size_t) juce::jlimit (0, 14, lfoIndex)].load (std::memory_order_relaxed);
+    const auto v = monitor.lfoValue[(size_t) juce::jlimit (0, ParamFamilies::lfos - 1, lfoIndex)].load (std::memory_order_relaxed);
     return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/EngineMonitor.h"
 #include "engine/tables/TempoTables.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/pages/mod/NoteLength.h"
@@ -55,10 +57,9 @@ void convertLfoTimes (TavrinAudioProcessor& processor, int lfo, bool toNoteLengt
 {
     const auto tempo = (double) processor.getEngineMonitor().tempo.load (std::memory_order_relaxed);
     const auto bpm = juce::jmax (20.0, std::isfinite (tempo) ? tempo : 120.0);
-    const auto prefix = "lfo" + juce::String (lfo + 1);
-    for (auto* suffix : { "Rise", "Delay" })
+    for (const auto& [timeSuffix, noteSuffix] : ParamSuffix::Lfo::timedStages)
     {
-        const auto timeId = prefix + suffix, noteId = prefix + suffix + "B";
+        const auto timeId = lfoId (lfo, timeSuffix), noteId = lfoId (lfo, noteSuffix);
         auto* time = processor.apvts.getParameter (timeId);
         auto* note = processor.apvts.getParameter (noteId);
         if (time == nullptr || note == nullptr)

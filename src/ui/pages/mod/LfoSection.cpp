@@ -2,6 +2,8 @@
 
 #include "engine/mod/LfoModes.h"
 #include "engine/tables/TempoTables.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/look/PanelOcclusion.h"
@@ -24,9 +26,10 @@ namespace
     };
 
     /** The nine knobs, in the order the section keeps them. */
+    namespace LfoSuffix = ParamSuffix::Lfo;
     constexpr LfoSectionKnobRow lfoSectionKnobRows[] {
-        { "Rate", "Rate" }, { "Phase", "Phase" }, { "Rise", "Rise" }, { "Delay", "Delay" }, { "Smooth", "Smooth" },
-        { "Chaos", "Chaos" }, { "Beat", "Rate" }, { "RiseB", "Rise" }, { "DelayB", "Delay" },
+        { LfoSuffix::rate, "Rate" },   { LfoSuffix::phase, "Phase" }, { LfoSuffix::rise, "Rise" },   { LfoSuffix::delay, "Delay" },   { LfoSuffix::smooth, "Smooth" },
+        { LfoSuffix::chaos, "Chaos" }, { LfoSuffix::beat, "Rate" },   { LfoSuffix::riseB, "Rise" }, { LfoSuffix::delayB, "Delay" },
     };
 
     LfoBar::Style pageBarStyle()
@@ -57,7 +60,7 @@ namespace
         it exists. */
     bool switchOn (const LfoSection& s, const char* suffix, const juce::Button& toggle)
     {
-        const auto id = "lfo" + juce::String (s.selected + 1) + suffix;
+        const auto id = lfoId (s.selected, suffix);
         if (s.processor.apvts.getParameter (id) == nullptr)
             return toggle.getToggleState();
         return getParameterValue (s.processor.apvts, id) > 0.5f;
@@ -73,7 +76,7 @@ namespace
 LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     : processor (p),
       compact (isCompact),
-      tabs ("LFO", modSourceColour (0), 15, true, 0),
+      tabs ("LFO", modSourceColour (0), ParamFamilies::lfos, true, 0),
       editor (p),
       bar (p.apvts, p.lfoShapes(), p.patchState(), editor, pageBarStyle()),
       unitSwitch ("BPM", "Hz", lfoSectionAccent),
@@ -91,7 +94,7 @@ LfoSection::LfoSection (TavrinAudioProcessor& p, bool isCompact)
     tabs.onSelect = [this] (int i) { select (i); };
     tabs.hasXY = [this] (int i)
     {
-        const auto type = (int) getParameterValue (processor.apvts, "lfo" + juce::String (i + 1) + "Type");
+        const auto type = (int) getParameterValue (processor.apvts, lfoId (i, ParamSuffix::Lfo::type));
         return type == 2 || type == 3;
     };
     tabs.onCountChange = [this] (int c)
@@ -214,7 +217,7 @@ LfoSection::~LfoSection()
 //==============================================================================
 juce::String LfoSection::paramId (const char* suffix) const
 {
-    return "lfo" + juce::String (selected + 1) + suffix;
+    return lfoId (selected, suffix);
 }
 
 float LfoSection::readParam (const char* suffix) const
@@ -224,7 +227,7 @@ float LfoSection::readParam (const char* suffix) const
 
 Knob* LfoSection::knobFor (const juce::String& suffix) const
 {
-    const auto id = "lfo" + juce::String (selected + 1) + suffix;
+    const auto id = lfoId (selected, suffix);
     for (auto* k : knobs)
         if (k->paramId == id)
             return k;
@@ -233,7 +236,7 @@ Knob* LfoSection::knobFor (const juce::String& suffix) const
 
 void LfoSection::select (int index)
 {
-    selected = juce::jlimit (0, 14, index);
+    selected = juce::jlimit (0, ParamFamilies::lfos - 1, index);
     editor.setLfo (selected);
     if (window != nullptr)
         window->setLfo (selected);
@@ -242,10 +245,10 @@ void LfoSection::select (int index)
     bar.setLfo (selected);
 
     auto& apvts = processor.apvts;
-    triggerAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Mode"), triggerBox);
-    syncAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Sync"), unitSwitch);
-    seqAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Seq"), seqButton);
-    monoAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Mono"), monoCheck);
+    triggerAttachment = std::make_unique<ComboAttachment> (apvts, paramId (ParamSuffix::Lfo::mode), triggerBox);
+    syncAttachment = std::make_unique<ButtonAttachment> (apvts, paramId (ParamSuffix::Lfo::sync), unitSwitch);
+    seqAttachment = std::make_unique<ButtonAttachment> (apvts, paramId (ParamSuffix::Lfo::seq), seqButton);
+    monoAttachment = std::make_unique<ButtonAttachment> (apvts, paramId (ParamSuffix::Lfo::mono), monoCheck);
 
     rebuildKnobs();
     bar.setTool (0);
@@ -277,17 +280,17 @@ void LfoSection::makeAttachments()
     dotAttachment.reset();
 
     auto& apvts = processor.apvts;
-    hostAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Host"), hostButton);
-    startAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Start"), startBox);
-    typeAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Type"), modeBox);
-    axisAttachment = std::make_unique<ComboAttachment> (apvts, paramId ("Axis"), axisBox);
-    tripAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Trip"), tripToggle);
-    dotAttachment = std::make_unique<ButtonAttachment> (apvts, paramId ("Dot"), dotToggle);
+    hostAttachment = std::make_unique<ButtonAttachment> (apvts, paramId (ParamSuffix::Lfo::host), hostButton);
+    startAttachment = std::make_unique<ComboAttachment> (apvts, paramId (ParamSuffix::Lfo::start), startBox);
+    typeAttachment = std::make_unique<ComboAttachment> (apvts, paramId (ParamSuffix::Lfo::type), modeBox);
+    axisAttachment = std::make_unique<ComboAttachment> (apvts, paramId (ParamSuffix::Lfo::axis), axisBox);
+    tripAttachment = std::make_unique<ButtonAttachment> (apvts, paramId (ParamSuffix::Lfo::trip), tripToggle);
+    dotAttachment = std::make_unique<ButtonAttachment> (apvts, paramId (ParamSuffix::Lfo::dot), dotToggle);
 
-    if (auto* beat = apvts.getParameter (paramId ("Beat")))
+    if (auto* beat = apvts.getParameter (paramId (ParamSuffix::Lfo::beat)))
         beatWatch = std::make_unique<juce::ParameterAttachment> (*beat, [this] (float v)
         {
-            rateBox.setSelectedId (nearestSyncRate (v, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle)) + 1, juce::dontSendNotification);
+            rateBox.setSelectedId (nearestSyncRate (v, switchOn (*this, ParamSuffix::Lfo::trip, tripToggle), switchOn (*this, ParamSuffix::Lfo::dot, dotToggle)) + 1, juce::dontSendNotification);
         });
 
     // TRIP / DOT changes from elsewhere (automation, the other section) refresh the list
@@ -300,9 +303,9 @@ void LfoSection::makeAttachments()
                 safe->rebuildRateList();
         });
     };
-    if (auto* trip = apvts.getParameter (paramId ("Trip")))
+    if (auto* trip = apvts.getParameter (paramId (ParamSuffix::Lfo::trip)))
         tripWatch = std::make_unique<juce::ParameterAttachment> (*trip, refreshLater);
-    if (auto* dot = apvts.getParameter (paramId ("Dot")))
+    if (auto* dot = apvts.getParameter (paramId (ParamSuffix::Lfo::dot)))
         dotWatch = std::make_unique<juce::ParameterAttachment> (*dot, refreshLater);
 
     rebuildRateList();
@@ -351,22 +354,22 @@ void LfoSection::openWindow()
 //==============================================================================
 void LfoSection::rebuildRateList()
 {
-    const auto trip = switchOn (*this, "Trip", tripToggle), dot = switchOn (*this, "Dot", dotToggle);
+    const auto trip = switchOn (*this, ParamSuffix::Lfo::trip, tripToggle), dot = switchOn (*this, ParamSuffix::Lfo::dot, dotToggle);
     rateBox.clear (juce::dontSendNotification);
     const auto& table = syncRateTable();
     for (int i = 0; i < (int) table.size(); ++i)
         if (isSyncRateAllowed (i, trip, dot) && juce::String (table[(size_t) i].name).isNotEmpty())
             rateBox.addItem (table[(size_t) i].name, i + 1);
-    rateBox.setSelectedId (nearestSyncRate (readParam ("Beat"), trip, dot) + 1, juce::dontSendNotification);
+    rateBox.setSelectedId (nearestSyncRate (readParam (ParamSuffix::Lfo::beat), trip, dot) + 1, juce::dontSendNotification);
 }
 
 void LfoSection::snapBeatToAllowedRate()
 {
-    auto* beat = processor.apvts.getParameter (paramId ("Beat"));
+    auto* beat = processor.apvts.getParameter (paramId (ParamSuffix::Lfo::beat));
     if (beat == nullptr)
         return;
-    const auto v = readParam ("Beat");
-    const auto a = nearestSyncRate (v, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle));
+    const auto v = readParam (ParamSuffix::Lfo::beat);
+    const auto a = nearestSyncRate (v, switchOn (*this, ParamSuffix::Lfo::trip, tripToggle), switchOn (*this, ParamSuffix::Lfo::dot, dotToggle));
     if (a == juce::roundToInt (v))
         return;
     PlainValues::setClamped (*beat, (float) a);
@@ -374,7 +377,7 @@ void LfoSection::snapBeatToAllowedRate()
 
 double LfoSection::snapBeatValue (double attempted, double current, bool dragging) const
 {
-    return (double) snapSyncRate (attempted, current, dragging, switchOn (*this, "Trip", tripToggle), switchOn (*this, "Dot", dotToggle));
+    return (double) snapSyncRate (attempted, current, dragging, switchOn (*this, ParamSuffix::Lfo::trip, tripToggle), switchOn (*this, ParamSuffix::Lfo::dot, dotToggle));
 }
 
 
@@ -387,7 +390,7 @@ void LfoSection::noteToggleClicked()
 void LfoSection::mouseDown (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &unitSwitch)
-        syncBeforeClick = readParam ("Sync") > 0.5f;
+        syncBeforeClick = readParam (ParamSuffix::Lfo::sync) > 0.5f;
     else if (e.eventComponent == &tripToggle || e.eventComponent == &dotToggle)
         toggleBeforeClick = dynamic_cast<juce::Button*> (e.eventComponent)->getToggleState();
 }
@@ -402,7 +405,7 @@ void LfoSection::mouseUp (const juce::MouseEvent& e)
     }
     if (e.eventComponent != &unitSwitch)
         return;
-    const auto s = readParam ("Sync") > 0.5f;
+    const auto s = readParam (ParamSuffix::Lfo::sync) > 0.5f;
     if (s == syncBeforeClick)
         return;
     convertLfoTimes (processor, selected, s);

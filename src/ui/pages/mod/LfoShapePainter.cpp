@@ -3,6 +3,8 @@
 #include "engine/EngineMonitor.h"
 #include "engine/mod/ModShape.h"
 #include "engine/tables/TempoTables.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
@@ -29,14 +31,14 @@ namespace
         const EngineMonitor& monitor;
         float w, h;
         juce::Colour lfoColour, screen;
-        juce::String prefix;
+        int lfoIndex;
 
-        float param (const char* suffix) const { return getParameterValue (apvts, prefix + suffix); }
+        float param (const char* suffix) const { return getParameterValue (apvts, lfoId (lfoIndex, suffix)); }
         float sx (float x) const noexcept { return lfoShapePainterLeft + w * x; }
         float sy (float y) const noexcept { return lfoShapePainterTop + h - h * y; }
 
         /** The cycle length in beats of the synced rate. */
-        double cycleBeats() const { return syncRateBeats (param ("Beat"), param ("Trip") > 0.5f, param ("Dot") > 0.5f); }
+        double cycleBeats() const { return syncRateBeats (param (ParamSuffix::Lfo::beat), param (ParamSuffix::Lfo::trip) > 0.5f, param (ParamSuffix::Lfo::dot) > 0.5f); }
     };
 
     juce::Path curvePath (const Scene& s, const std::vector<Mod::ShapePoint>& shape)
@@ -87,7 +89,7 @@ namespace
 
     void drawBeatTicks (juce::Graphics& g, const Scene& s)
     {
-        if (s.param ("Sync") <= 0.5f)
+        if (s.param (ParamSuffix::Lfo::sync) <= 0.5f)
             return;
         const auto cycle = s.cycleBeats();
         const auto step = LfoShapePainter::beatTickStep (cycle, s.w);
@@ -106,13 +108,13 @@ namespace
 
     void drawSmoothing (juce::Graphics& g, const Scene& s, const std::vector<Mod::ShapePoint>& shape)
     {
-        const auto smooth = s.param ("Smooth");
+        const auto smooth = s.param (ParamSuffix::Lfo::smooth);
         if (! (smooth > 0.001f))
             return;
         const auto tempo = (double) s.monitor.tempo.load (std::memory_order_relaxed);
-        const auto rate = s.param ("Sync") > 0.5f ? tempo / 60.0 / s.cycleBeats() : (double) s.param ("Rate");
+        const auto rate = s.param (ParamSuffix::Lfo::sync) > 0.5f ? tempo / 60.0 / s.cycleBeats() : (double) s.param (ParamSuffix::Lfo::rate);
         const auto period = 1.0 / (rate > 0.01 ? rate : 0.01); // also for a NaN tempo
-        const auto values = LfoShapePainter::smoothedCycle (shape, smooth, period, (int) s.param ("Dir"));
+        const auto values = LfoShapePainter::smoothedCycle (shape, smooth, period, (int) s.param (ParamSuffix::Lfo::dir));
 
         juce::Path p;
         p.preallocateSpace (3 * previewSize + 8);
@@ -347,7 +349,7 @@ namespace LfoShapePainter
         const auto plot = editor.plotArea();
         const Scene s { editor, editor.processor.apvts, editor.processor.getEngineMonitor(),
                         plot.getWidth(), plot.getHeight(), modSourceColour (editor.lfoIndex), currentPalette.screen,
-                        "lfo" + juce::String (editor.lfoIndex + 1) };
+                        editor.lfoIndex };
         // The path, chaos and sample-and-hold views draw over this grid.
         if (editor.lfoType != 0)
         {

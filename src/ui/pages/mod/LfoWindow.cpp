@@ -1,5 +1,6 @@
 #include "ui/pages/mod/LfoWindow.h"
 
+#include "params/ParamIds.h"
 #include "ui/pages/mod/LfoEditPanel.h"
 
 LfoWindow::LfoWindow (TavrinAudioProcessor& processor, juce::LookAndFeel* windowLookAndFeel)
@@ -12,6 +13,6 @@ LfoWindow::~LfoWindow() = default;
 
 void LfoWindow::setLfo (int lfo)
 {
-    setName ("LFO " + juce::String (juce::jlimit (0, 14, lfo) + 1));
+    setName ("LFO " + juce::String (juce::jlimit (0, ParamFamilies::lfos - 1, lfo) + 1));
     panel->setLfo (lfo);
 }

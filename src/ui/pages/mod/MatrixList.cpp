@@ -1,5 +1,7 @@
 #include "ui/pages/mod/MatrixList.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "ui/look/FontShim.h"
@@ -128,9 +130,9 @@ void MatrixList::refreshModulations()
 
 void MatrixList::addSlot()
 {
-    static const char* const candidates[] = { "osc1Pos", "fltCutoff", "osc2Pos", "osc1Fine", "osc1Pan" };
+    const juce::String candidates[] = { oscId (0, ParamSuffix::Osc::pos), ParamIds::fltCutoff.getParamID(), oscId (1, ParamSuffix::Osc::pos), oscId (0, ParamSuffix::Osc::fine), oscId (0, ParamSuffix::Osc::pan) };
 
-    for (const auto* id : candidates)
+    for (const auto& id : candidates)
     {
         // LFO 1 at 0.3 on the first candidate it does not drive yet; the matrix refuses a
         // missing destination, a full list and a pair it already holds.

@@ -1,6 +1,7 @@
 #include "ui/pages/osc/GeigerView.h"
 
 #include "engine/EngineMonitor.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
@@ -27,7 +28,7 @@ OscPage::GeigerView::GeigerView (TavrinAudioProcessor& p) : processor (p)
 
 bool OscPage::GeigerView::isActive() const
 {
-    return getParameterValue (processor.apvts, "geigerOn") > 0.5f && getParameterValue (processor.apvts, "noiseOn") > 0.5f;
+    return getParameterValue (processor.apvts, ParamIds::geigerOn.getParamID()) > 0.5f && getParameterValue (processor.apvts, ParamIds::noiseOn.getParamID()) > 0.5f;
 }
 
 void OscPage::GeigerView::timerCallback()
@@ -41,9 +42,9 @@ void OscPage::GeigerView::advance (double dt)
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto radius = 0.31f * juce::jmin (w, h);
     const auto active = isActive();
-    const auto count = getParameterValue (processor.apvts, "geigerCount");
-    const auto stereo = getParameterValue (processor.apvts, "geigerStereo");
-    const auto pan = getParameterValue (processor.apvts, "geigerPan");
+    const auto count = getParameterValue (processor.apvts, ParamIds::geigerCount.getParamID());
+    const auto stereo = getParameterValue (processor.apvts, ParamIds::geigerStereo.getParamID());
+    const auto pan = getParameterValue (processor.apvts, ParamIds::geigerPan.getParamID());
     const auto held = processor.getEngineMonitor().keyHeld.load (std::memory_order_relaxed);
 
     approach (noteLevel, held ? 1.0 : 0.0, held ? 8.0 : 2.5, dt);
@@ -93,7 +94,7 @@ void OscPage::GeigerView::advance (double dt)
 
 int OscPage::GeigerView::speckleCount() const
 {
-    const auto count = getParameterValue (processor.apvts, "geigerCount");
+    const auto count = getParameterValue (processor.apvts, ParamIds::geigerCount.getParamID());
     if (! isActive() || count <= 200.0f)
         return 0;
     const auto density = juce::jlimit (0.0, 1.0, std::log (count / 200.0) / std::log (60.0));

@@ -1,10 +1,11 @@
 #include "ui/pages/osc/GrainWindowView.h"
 
 #include "engine/osc/GrainWindow.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
-#include "params/ParamIds.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -14,15 +15,15 @@ namespace
 {
     juce::String percent (double v) { return juce::String (juce::roundToInt (v * 100.0)); }
 
-    constexpr std::array<const char*, 5> signatureSuffixes { "GrWinShape", "GrWinAmt", "GrWinAmtRand", "GrWinSkew", "GrWinSkewRand" };
+    constexpr std::array<const char*, 5> signatureSuffixes { ParamSuffix::Osc::grWinShape, ParamSuffix::Osc::grWinAmt, ParamSuffix::Osc::grWinAmtRand, ParamSuffix::Osc::grWinSkew, ParamSuffix::Osc::grWinSkewRand };
 }
 
 GrainWindowView::GrainWindowView (TavrinAudioProcessor& p, int index, juce::Colour c)
-    : processor (p), oscIndex (juce::jlimit (0, 2, index)), colour (c),
-      amountField (p, oscId (oscIndex, "GrWinAmt"), "AMOUNT", c, percent),
-      amountRandField (p, oscId (oscIndex, "GrWinAmtRand"), "RAND", c, percent),
-      skewField (p, oscId (oscIndex, "GrWinSkew"), "SKEW", c, percent),
-      skewRandField (p, oscId (oscIndex, "GrWinSkewRand"), "RAND", c, percent)
+    : processor (p), oscIndex (juce::jlimit (0, ParamFamilies::oscillators - 1, index)), colour (c),
+      amountField (p, oscId (oscIndex, ParamSuffix::Osc::grWinAmt), "AMOUNT", c, percent),
+      amountRandField (p, oscId (oscIndex, ParamSuffix::Osc::grWinAmtRand), "RAND", c, percent),
+      skewField (p, oscId (oscIndex, ParamSuffix::Osc::grWinSkew), "SKEW", c, percent),
+      skewRandField (p, oscId (oscIndex, ParamSuffix::Osc::grWinSkewRand), "RAND", c, percent)
 {
     setTooltip ("Grain window: drag the curve left / right for Skew, up / down for Amount (double-click resets)");
     amountField.setTooltip ("How much of each grain fades in and out (100 = the whole shape, 0 = flat)");
@@ -32,7 +33,7 @@ GrainWindowView::GrainWindowView (TavrinAudioProcessor& p, int index, juce::Colo
 
     shapeBox.addItemList (grainWindowChoices(), 1);
     shapeBox.setTooltip ("Shape of the grain window");
-    shapeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, "GrWinShape"), shapeBox);
+    shapeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::grWinShape), shapeBox);
 
     for (juce::Component* child : { (juce::Component*) &amountField, (juce::Component*) &amountRandField,
                                     (juce::Component*) &skewField, (juce::Component*) &skewRandField, (juce::Component*) &shapeBox })
@@ -105,7 +106,7 @@ juce::Rectangle<float> GrainWindowView::plotArea() const
 
 juce::Path GrainWindowView::windowPath (juce::Rectangle<float> plot, float amount, float skew) const
 {
-    const auto shape = (int) paramValue ("GrWinShape");
+    const auto shape = (int) paramValue (ParamSuffix::Osc::grWinShape);
     juce::Path path;
     path.preallocateSpace (3 * 122);
     for (int i = 0; i <= 120; ++i)
@@ -123,11 +124,11 @@ juce::Path GrainWindowView::windowPath (juce::Rectangle<float> plot, float amoun
 
 std::vector<std::pair<float, float>> GrainWindowView::ghostSettings() const
 {
-    const auto amountRand = paramValue ("GrWinAmtRand"), skewRand = paramValue ("GrWinSkewRand");
+    const auto amountRand = paramValue (ParamSuffix::Osc::grWinAmtRand), skewRand = paramValue (ParamSuffix::Osc::grWinSkewRand);
     if (amountRand <= 0.001f && skewRand <= 0.001f)
         return {};
 
-    const auto amount = paramValue ("GrWinAmt"), skew = paramValue ("GrWinSkew");
+    const auto amount = paramValue (ParamSuffix::Osc::grWinAmt), skew = paramValue (ParamSuffix::Osc::grWinSkew);
     // The same 48-bit generator every time, seeded with 7, so the ghosts stand still.
     uint64_t state = 7;
     const auto draw = [&state]
@@ -162,7 +163,7 @@ void GrainWindowView::paint (juce::Graphics& g)
     for (const auto& [a, s] : ghostSettings())
         g.strokePath (windowPath (plot, a, s), juce::PathStrokeType (1.0f));
 
-    const auto curve = windowPath (plot, paramValue ("GrWinAmt"), paramValue ("GrWinSkew"));
+    const auto curve = windowPath (plot, paramValue (ParamSuffix::Osc::grWinAmt), paramValue (ParamSuffix::Osc::grWinSkew));
     auto fill = curve;
     fill.lineTo (plot.getRight(), plot.getBottom());
     fill.lineTo (plot.getX(), plot.getBottom());
@@ -188,11 +189,11 @@ void GrainWindowView::mouseDown (const juce::MouseEvent& e)
     if (! curveArea.contains (e.getPosition()))
         return;
     dragging = true;
-    dragStartAmount = paramValue ("GrWinAmt");
-    dragStartSkew = paramValue ("GrWinSkew");
-    if (auto* amount = parameter ("GrWinAmt"))
+    dragStartAmount = paramValue (ParamSuffix::Osc::grWinAmt);
+    dragStartSkew = paramValue (ParamSuffix::Osc::grWinSkew);
+    if (auto* amount = parameter (ParamSuffix::Osc::grWinAmt))
         amount->beginChangeGesture();
-    if (auto* skew = parameter ("GrWinSkew"))
+    if (auto* skew = parameter (ParamSuffix::Osc::grWinSkew))
         skew->beginChangeGesture();
     repaint (curveArea);
 }
@@ -205,9 +206,9 @@ void GrainWindowView::mouseDrag (const juce::MouseEvent& e)
     const auto offset = e.getOffsetFromDragStart();
     const auto skew = juce::jlimit (-1.0f, 1.0f, dragStartSkew + 2.0f * f * (float) offset.x / (float) juce::jmax (curveArea.getWidth(), 1));
     const auto amount = juce::jlimit (0.0f, 1.0f, dragStartAmount - f * (float) offset.y / (float) juce::jmax (curveArea.getHeight(), 1));
-    if (auto* p = parameter ("GrWinSkew"))
+    if (auto* p = parameter (ParamSuffix::Osc::grWinSkew))
         PlainValues::set (*p, skew);
-    if (auto* p = parameter ("GrWinAmt"))
+    if (auto* p = parameter (ParamSuffix::Osc::grWinAmt))
         PlainValues::set (*p, amount);
 }
 
@@ -216,9 +217,9 @@ void GrainWindowView::mouseUp (const juce::MouseEvent&)
     if (! dragging)
         return;
     dragging = false;
-    if (auto* amount = parameter ("GrWinAmt"))
+    if (auto* amount = parameter (ParamSuffix::Osc::grWinAmt))
         amount->endChangeGesture();
-    if (auto* skew = parameter ("GrWinSkew"))
+    if (auto* skew = parameter (ParamSuffix::Osc::grWinSkew))
         skew->endChangeGesture();
     repaint (curveArea);
 }
@@ -227,7 +228,7 @@ void GrainWindowView::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (! curveArea.contains (e.getPosition()))
         return;
-    for (auto* suffix : { "GrWinAmt", "GrWinSkew" })
+    for (auto* suffix : { ParamSuffix::Osc::grWinAmt, ParamSuffix::Osc::grWinSkew })
         if (auto* p = parameter (suffix))
             p->setValueNotifyingHost (p->getDefaultValue());
 }

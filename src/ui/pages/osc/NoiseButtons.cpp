@@ -1,5 +1,6 @@
 #include "ui/pages/osc/NoiseButtons.h"
 
+#include "params/ParamIds.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/look/UiColours.h"
@@ -66,7 +67,7 @@ OscPage::NoiseModeButton::NoiseModeButton (bool isOneShot)
 bool OscPage::NoiseModeButton::isActive() const
 {
     const auto* page = findParentComponentOfClass<OscPage>();
-    return page != nullptr && (page->parameter ("noiseOneShot") > 0.5f) == oneShot;
+    return page != nullptr && (page->parameter (ParamIds::noiseOneShot.getParamID()) > 0.5f) == oneShot;
 }
 
 void OscPage::NoiseModeButton::paintButton (juce::Graphics& g, bool hover, bool)

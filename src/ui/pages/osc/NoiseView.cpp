@@ -1,6 +1,7 @@
 #include "ui/pages/osc/NoiseView.h"
 
 #include "engine/EngineMonitor.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/content/OscContentState.h"
 #include "plugin/params/ParamChoices.h"
@@ -21,7 +22,7 @@ namespace
 OscPage::NoiseView::NoiseView (TavrinAudioProcessor& p) : processor (p)
 {
     setInterceptsMouseClicks (false, false);
-    const char* const ids[] = { "noiseType", "noiseColor", "noiseCutoff", "noiseOn", "noiseOneShot" };
+    const juce::String ids[] = { ParamIds::noiseType.getParamID(), ParamIds::noiseColor.getParamID(), ParamIds::noiseCutoff.getParamID(), ParamIds::noiseOn.getParamID(), ParamIds::noiseOneShot.getParamID() };
     for (size_t i = 0; i < watchedParameters.size(); ++i)
         watchedParameters[i] = processor.apvts.getParameter (ids[i]);
     startFrames();
@@ -112,12 +113,12 @@ juce::String OscPage::NoiseView::currentSignature() const
 {
     auto& state = processor.apvts;
     const auto noise = processor.oscillatorContent().getNoiseSource();
-    return juce::StringArray { juce::String (getParameterValue (state, "noiseType")),
-                               juce::String (getParameterValue (state, "noiseColor"), 3),
-                               juce::String (getParameterValue (state, "noiseCutoff")),
-                               juce::String (getParameterValue (state, "noiseOn")),
+    return juce::StringArray { juce::String (getParameterValue (state, ParamIds::noiseType.getParamID())),
+                               juce::String (getParameterValue (state, ParamIds::noiseColor.getParamID()), 3),
+                               juce::String (getParameterValue (state, ParamIds::noiseCutoff.getParamID())),
+                               juce::String (getParameterValue (state, ParamIds::noiseOn.getParamID())),
                                noise != nullptr ? noise->name : juce::String(),
-                               juce::String (getParameterValue (state, "noiseOneShot")) }
+                               juce::String (getParameterValue (state, ParamIds::noiseOneShot.getParamID())) }
         .joinIntoString (";");
 }
 
@@ -131,7 +132,7 @@ void OscPage::NoiseView::timerCallback()
     if (! moved && ! showingSample)
         return;
 
-    const auto showSample = (int) getParameterValue (processor.apvts, "noiseType") == sampleType && processor.oscillatorContent().isNoiseSample();
+    const auto showSample = (int) getParameterValue (processor.apvts, ParamIds::noiseType.getParamID()) == sampleType && processor.oscillatorContent().isNoiseSample();
     if (showSample != showingSample)
     {
         showingSample = showSample;
@@ -164,7 +165,7 @@ void OscPage::NoiseView::timerCallback()
 void OscPage::NoiseView::paint (juce::Graphics& g)
 {
     drawScreen (g, getLocalBounds().toFloat(), 4.0f);
-    if ((int) getParameterValue (processor.apvts, "noiseType") == sampleType && processor.oscillatorContent().isNoiseSample())
+    if ((int) getParameterValue (processor.apvts, ParamIds::noiseType.getParamID()) == sampleType && processor.oscillatorContent().isNoiseSample())
         paintSample (g);
     else
         paintPreview (g);
@@ -191,7 +192,7 @@ void OscPage::NoiseView::paintSample (juce::Graphics& g)
     }
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x59));
-    g.fillRect (juce::Rectangle<float> (span * getParameterValue (processor.apvts, "noiseStart") + 3.0f, 4.0f, 1.0f, height));
+    g.fillRect (juce::Rectangle<float> (span * getParameterValue (processor.apvts, ParamIds::noiseStart.getParamID()) + 3.0f, 4.0f, 1.0f, height));
 
     if (const auto p = processor.getEngineMonitor().noisePlayhead.load (std::memory_order_relaxed); p >= 0.0f)
     {
@@ -203,11 +204,11 @@ void OscPage::NoiseView::paintSample (juce::Graphics& g)
 void OscPage::NoiseView::paintPreview (juce::Graphics& g)
 {
     auto& state = processor.apvts;
-    const auto type = (int) getParameterValue (state, "noiseType");
+    const auto type = (int) getParameterValue (state, ParamIds::noiseType.getParamID());
     const auto colour = typeColour (type);
     const auto count = juce::jmax ((int) ((float) getWidth() - 8.0f), 8);
     const auto height = juce::jmax ((float) getHeight() - 12.0f, 0.0f);
-    const auto samples = previewSamples (type, getParameterValue (state, "noiseColor"), getParameterValue (state, "noiseCutoff"), count);
+    const auto samples = previewSamples (type, getParameterValue (state, ParamIds::noiseColor.getParamID()), getParameterValue (state, ParamIds::noiseCutoff.getParamID()), count);
 
     juce::Path path;
     for (int i = 0; i < count; ++i)

@@ -6,8 +6,9 @@
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/Wavetable.h"
 #include "factory/FactoryMultisamples.h"
-#include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "platform/GlobalPrefs.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/content/OscContentState.h"
@@ -36,9 +37,9 @@ OscDisplay::OscDisplay (TavrinAudioProcessor& p, int index, juce::Colour c)
                 params[ranged->getParameterID().substring (prefix.length())]
                     = { ranged, processor.modMatrix().findDestination (ranged->getParameterID()),
                         CachedParameterValue (ranged, processor.apvts.getRawParameterValue (ranged->getParameterID())) };
-    typeParam = findParam ("Type");
-    seqModeParam.parameter = processor.apvts.getParameter ("seqMode");
-    seqModeParam.value = CachedParameterValue (seqModeParam.parameter, processor.apvts.getRawParameterValue ("seqMode"));
+    typeParam = findParam (ParamSuffix::Osc::type);
+    seqModeParam.parameter = processor.apvts.getParameter (ParamIds::seqMode.getParamID());
+    seqModeParam.value = CachedParameterValue (seqModeParam.parameter, processor.apvts.getRawParameterValue (ParamIds::seqMode.getParamID()));
 
     for (auto* button : { &view2DButton, &view3DButton })
     {
@@ -254,7 +255,7 @@ float OscDisplay::thresholdY() const
 
 const Wavetable& OscDisplay::getWavetable (UserTable::Ptr& holder) const
 {
-    const auto t = (int) paramValue ("Table");
+    const auto t = (int) paramValue (ParamSuffix::Osc::table);
     holder = processor.oscillatorContent().getUserTable (oscIndex);
 
     if (t >= numFactoryWavetables && holder != nullptr && holder->table != nullptr)
@@ -287,8 +288,8 @@ juce::Identifier OscDisplay::viewKey (const juce::String& suffix) const
 
 WarpPreview OscDisplay::makeWarpPreview() const
 {
-    return { (int) paramValue ("Warp1Mode"), (int) paramValue ("Warp2Mode"),
-             getModulatedParam ("Warp1Amt"), getModulatedParam ("Warp2Amt"),
+    return { (int) paramValue (ParamSuffix::Osc::warp1Mode), (int) paramValue (ParamSuffix::Osc::warp2Mode),
+             getModulatedParam (ParamSuffix::Osc::warp1Amt), getModulatedParam (ParamSuffix::Osc::warp2Amt),
              processor.getEngineSettings().isClassicMode(), processor.curveState().getRemapTable (oscIndex) };
 }
 

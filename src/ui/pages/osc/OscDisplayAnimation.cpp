@@ -2,6 +2,8 @@
 // (level, bright-wave colour, zone activity, trails, unison positions and overlay) and
 // decides whether anything visible changed enough to repaint.
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/content/CurveState.h"
 #include "plugin/content/OscContentState.h"
 #include "plugin/mod/ModMatrixState.h"
@@ -23,8 +25,8 @@ namespace
 {
     /** The unison settings whose change raises the overlay, in a fixed order. */
     constexpr std::array<const char*, 12> unisonSuffixes {
-        "UniVoices", "UniDetune", "UniBlend", "UniWidth", "UniMode", "UniStack",
-        "UniRange", "UniWTPos", "UniWarp1", "UniWarp2", "UniStart", "UniSpan"
+        ParamSuffix::Osc::uniVoices, ParamSuffix::Osc::uniDetune, ParamSuffix::Osc::uniBlend, ParamSuffix::Osc::uniWidth, ParamSuffix::Osc::uniMode, ParamSuffix::Osc::uniStack,
+        ParamSuffix::Osc::uniRange, ParamSuffix::Osc::uniWTPos, ParamSuffix::Osc::uniWarp1, ParamSuffix::Osc::uniWarp2, ParamSuffix::Osc::uniStart, ParamSuffix::Osc::uniSpan
     };
 
     float smoothingStep (double dt, double timeConstant)
@@ -70,8 +72,8 @@ bool OscDisplay::updateFrame (double now)
     {
         for (size_t i = 0; i < unisonSuffixes.size(); ++i)
             unisonParams[i] = findParam (unisonSuffixes[i]);
-        phaseParam = findParam ("Phase");
-        posParam = findParam ("Pos");
+        phaseParam = findParam (ParamSuffix::Osc::phase);
+        posParam = findParam (ParamSuffix::Osc::pos);
         frameParamsFound = true;
     }
 
@@ -271,7 +273,7 @@ void OscDisplay::advanceUnison (double dt)
 
 void OscDisplay::buildWatchedParams()
 {
-    const auto prefix = "osc" + juce::String (oscIndex + 1);
+    const auto prefix = oscId (oscIndex, {});
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {

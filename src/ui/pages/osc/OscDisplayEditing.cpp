@@ -2,6 +2,7 @@
 // points, the slice threshold and the X/Y control; panning and wheel zoom; manual slice
 // points added and removed by double-click; and the snapping of edited positions.
 
+#include "params/ParamSuffix.h"
 #include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
@@ -81,7 +82,7 @@ double OscDisplay::snapPosition (double v) const
             return juce::jlimit (0.0, 1.0, std::round (v / beat) * beat);
         }
         case 3:
-            for (const auto* suffix : { "SmpLoopStart", "SmpLoopEnd" })
+            for (const auto* suffix : { ParamSuffix::Osc::smpLoopStart, ParamSuffix::Osc::smpLoopEnd })
                 if (const auto point = (double) paramValue (suffix); std::abs (point - v) * ppu < snapPixels)
                     return point;
             return v;
@@ -98,7 +99,7 @@ double OscDisplay::snapPosition (double v) const
 void OscDisplay::mouseDown (const juce::MouseEvent& e)
 {
     dragMode = dragNone;
-    const auto type = (int) paramValue ("Type");
+    const auto type = (int) paramValue (ParamSuffix::Osc::type);
     if (! hasSampleView() || processor.oscillatorContent().getSample (oscIndex) == nullptr)
         return;
 
@@ -137,9 +138,9 @@ void OscDisplay::mouseDown (const juce::MouseEvent& e)
 
     if (std::abs (positionX (paramValue (positionParamName())) - pos.x) < grabPixels)
         dragMode = dragPosition;
-    else if (loopModeOn (paramValue ("SmpLoopMode")) && std::abs (positionX (paramValue ("SmpLoopStart")) - pos.x) < grabPixels)
+    else if (loopModeOn (paramValue (ParamSuffix::Osc::smpLoopMode)) && std::abs (positionX (paramValue (ParamSuffix::Osc::smpLoopStart)) - pos.x) < grabPixels)
         dragMode = dragLoopStart;
-    else if (loopModeOn (paramValue ("SmpLoopMode")) && std::abs (positionX (paramValue ("SmpLoopEnd")) - pos.x) < grabPixels)
+    else if (loopModeOn (paramValue (ParamSuffix::Osc::smpLoopMode)) && std::abs (positionX (paramValue (ParamSuffix::Osc::smpLoopEnd)) - pos.x) < grabPixels)
         dragMode = dragLoopEnd;
     else
     {
@@ -163,10 +164,10 @@ void OscDisplay::mouseDrag (const juce::MouseEvent& e)
             setParam (positionParamName(), (float) snapPosition (v));
             break;
         case dragLoopStart:
-            setParam ("SmpLoopStart", juce::jmin (paramValue ("SmpLoopEnd") - 0.002f, (float) snapPosition (v)));
+            setParam (ParamSuffix::Osc::smpLoopStart, juce::jmin (paramValue (ParamSuffix::Osc::smpLoopEnd) - 0.002f, (float) snapPosition (v)));
             break;
         case dragLoopEnd:
-            setParam ("SmpLoopEnd", juce::jmax (paramValue ("SmpLoopStart") + 0.002f, (float) snapPosition (v)));
+            setParam (ParamSuffix::Osc::smpLoopEnd, juce::jmax (paramValue (ParamSuffix::Osc::smpLoopStart) + 0.002f, (float) snapPosition (v)));
             break;
         case dragSlicePoint:
         {
@@ -240,7 +241,7 @@ void OscDisplay::mouseDoubleClick (const juce::MouseEvent& e)
 
 void OscDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const auto type = (int) paramValue ("Type");
+    const auto type = (int) paramValue (ParamSuffix::Osc::type);
     if (! hasSampleView() && ! (type == 2 && ! showZoneMap))
         return;
     if (sampleArea.getWidth() <= 0.0f || sampleArea.getHeight() <= 0.0f)

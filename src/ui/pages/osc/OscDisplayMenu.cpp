@@ -1,6 +1,7 @@
 // The display's right-click menu: view options, snapping, destructive sample edits,
 // slicing, sending slices to the selected clip, and the X/Y control with its Y-axis target.
 
+#include "params/ParamSuffix.h"
 #include "plugin/content/OscContentState.h"
 #include "plugin/mod/ModMatrixState.h"
 #include "ui/pages/osc/OscDisplay.h"
@@ -27,7 +28,7 @@ namespace
 
 juce::PopupMenu OscDisplay::buildWaveMenu()
 {
-    const auto type = (int) paramValue ("Type");
+    const auto type = (int) paramValue (ParamSuffix::Osc::type);
     const auto slicing = processor.oscillatorContent().getSlicing (oscIndex);
     const auto snap = (int) getUiValue ("Snap", 0);
 
@@ -124,7 +125,7 @@ void OscDisplay::handleWaveMenu (int id)
     else if (id == 2)
     {
         const auto start = (double) paramValue (positionParamName());
-        const auto end = oscDisplayMenuLoopModeOn (paramValue ("SmpLoopMode")) ? (double) paramValue ("SmpLoopEnd") : 1.0;
+        const auto end = oscDisplayMenuLoopModeOn (paramValue (ParamSuffix::Osc::smpLoopMode)) ? (double) paramValue (ParamSuffix::Osc::smpLoopEnd) : 1.0;
         if (end - start > 0.001)
         {
             viewStart = juce::jmax (start, 0.0);

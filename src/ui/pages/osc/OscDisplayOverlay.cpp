@@ -2,6 +2,7 @@
 // start flag, the loop flags, the slice markers with their summary, the auto-slicing
 // threshold, the X/Y control and the zoom bar.
 
+#include "params/ParamSuffix.h"
 #include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
@@ -26,14 +27,15 @@ namespace
 
 std::vector<std::pair<juce::String, juce::String>> OscDisplay::xyAxisChoices (int type)
 {
+    namespace OscSuffix = ParamSuffix::Osc;
     if (type == 3)
-        return { { "None", {} }, { "Level", "Level" }, { "Density", "GrDensity" }, { "Grain Size", "GrSize" },
-                 { "Spray", "GrSpray" }, { "Pitch Rand", "GrPitch" }, { "Scan", "GrScan" },
-                 { "Warp", "Warp1Amt" }, { "Warp 2", "Warp2Amt" } };
+        return { { "None", {} }, { "Level", OscSuffix::level }, { "Density", OscSuffix::grDensity }, { "Grain Size", OscSuffix::grSize },
+                 { "Spray", OscSuffix::grSpray }, { "Pitch Rand", OscSuffix::grPitch }, { "Scan", OscSuffix::grScan },
+                 { "Warp", OscSuffix::warp1Amt }, { "Warp 2", OscSuffix::warp2Amt } };
 
-    return { { "None", {} }, { "Level", "Level" }, { "Warp", "Warp1Amt" }, { "Warp 2", "Warp2Amt" },
-             { "Freq Lo (Low Cut)", "SpLowCut" }, { "Freq Hi (High Cut)", "SpHighCut" }, { "Tilt", "SpTilt" },
-             { "Shift", "SpShift" }, { "Stretch", "SpStretch" } };
+    return { { "None", {} }, { "Level", OscSuffix::level }, { "Warp", OscSuffix::warp1Amt }, { "Warp 2", OscSuffix::warp2Amt },
+             { "Freq Lo (Low Cut)", OscSuffix::spLowCut }, { "Freq Hi (High Cut)", OscSuffix::spHighCut }, { "Tilt", OscSuffix::spTilt },
+             { "Shift", OscSuffix::spShift }, { "Stretch", OscSuffix::spStretch } };
 }
 
 namespace
@@ -51,12 +53,12 @@ juce::String OscDisplay::sliceSummary (int count, int rootNote, int play)
 
 juce::String OscDisplay::xyAxisParam() const
 {
-    return chosenAxis (xyAxisChoices ((int) paramValue ("Type")), (int) getUiValue ("XYAxis", 1)).second;
+    return chosenAxis (xyAxisChoices ((int) paramValue (ParamSuffix::Osc::type)), (int) getUiValue ("XYAxis", 1)).second;
 }
 
 juce::String OscDisplay::xyAxisLabel() const
 {
-    return chosenAxis (xyAxisChoices ((int) paramValue ("Type")), (int) getUiValue ("XYAxis", 1)).first;
+    return chosenAxis (xyAxisChoices ((int) paramValue (ParamSuffix::Osc::type)), (int) getUiValue ("XYAxis", 1)).first;
 }
 
 void OscDisplay::paintSampleOverlay (juce::Graphics& g, juce::Rectangle<float> rect, int type)
@@ -82,7 +84,7 @@ void OscDisplay::paintSampleOverlay (juce::Graphics& g, juce::Rectangle<float> r
     }
 
     // Loop flags, hidden while slicing.
-    if (oscDisplayOverlayLoopModeOn (paramValue ("SmpLoopMode")) && slicing.mode == 0)
+    if (oscDisplayOverlayLoopModeOn (paramValue (ParamSuffix::Osc::smpLoopMode)) && slicing.mode == 0)
     {
         g.setColour (colour);
         for (const auto& [suffix, d] : { std::pair<const char*, float> { "SmpLoopStart", 7.0f }, { "SmpLoopEnd", -7.0f } })

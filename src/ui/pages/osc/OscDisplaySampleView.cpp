@@ -4,6 +4,7 @@
 // processor's content lock and read from that reference; the engine's read-outs once per
 // paint, without locks.
 
+#include "params/ParamSuffix.h"
 #include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
@@ -94,26 +95,26 @@ void OscDisplay::paintSampleView (juce::Graphics& g, juce::Rectangle<float> area
     sampleArea = area;
     const auto mid = area.getY() + area.getHeight() / 2.0f;
     const auto top = area.getY(), height = area.getHeight();
-    const auto loopOn = loopIsOn (paramValue ("SmpLoopMode"));
+    const auto loopOn = loopIsOn (paramValue (ParamSuffix::Osc::smpLoopMode));
 
     if (type == 3)
     {
         if (loopOn)
         {
             g.setColour (colour.withAlpha (0.45f));
-            g.fillRect (sampleX (area, getModulatedParam ("SmpLoopStart")), top, 1.0f, height);
-            g.fillRect (sampleX (area, getModulatedParam ("SmpLoopEnd")), top, 1.0f, height);
+            g.fillRect (sampleX (area, getModulatedParam (ParamSuffix::Osc::smpLoopStart)), top, 1.0f, height);
+            g.fillRect (sampleX (area, getModulatedParam (ParamSuffix::Osc::smpLoopEnd)), top, 1.0f, height);
         }
-        const auto p = getModulatedParam ("GrPos");
-        const auto s = getModulatedParam ("GrSpray") / 2.0f;
+        const auto p = getModulatedParam (ParamSuffix::Osc::grPos);
+        const auto s = getModulatedParam (ParamSuffix::Osc::grSpray) / 2.0f;
         const auto x0 = sampleX (area, p - s);
         g.setColour (colour.withAlpha (0.1f));
         g.fillRect (x0, top, juce::jmax (sampleX (area, p + s) - x0, 2.0f), height);
     }
     else if (loopOn)
     {
-        const auto x0 = sampleX (area, getModulatedParam ("SmpLoopStart"));
-        const auto x1 = sampleX (area, getModulatedParam ("SmpLoopEnd"));
+        const auto x0 = sampleX (area, getModulatedParam (ParamSuffix::Osc::smpLoopStart));
+        const auto x1 = sampleX (area, getModulatedParam (ParamSuffix::Osc::smpLoopEnd));
         g.setColour (colour.withAlpha (0.1f + 0.05f * std::sin (3.0f * animTime)));
         g.fillRect (x0, top, juce::jmax (x1 - x0, 1.0f), height);
         g.setColour (colour.withAlpha (0.6f));
@@ -172,7 +173,7 @@ void OscDisplay::paintWaveform (juce::Graphics& g, juce::Rectangle<float> area, 
 void OscDisplay::paintVoiceMarkers (juce::Graphics& g, juce::Rectangle<float> area, int type, int shownZone)
 {
     const auto& monitor = processor.getEngineMonitor();
-    const auto manualDot = type == 3 && paramValue ("SmpManual") > 0.5f;
+    const auto manualDot = type == 3 && paramValue (ParamSuffix::Osc::smpManual) > 0.5f;
 
     for (int slot = 0; slot < EngineMonitor::shownVoices; ++slot)
     {

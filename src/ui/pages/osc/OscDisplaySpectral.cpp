@@ -3,6 +3,7 @@
 // perspective drawn anew on each repaint. Both show the frames as the oscillator's spectral
 // warps reshape them, through the same warp functions the voices use.
 
+#include "params/ParamSuffix.h"
 #include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscDisplay.h"
 
@@ -53,7 +54,7 @@ float OscDisplay::spectrumLevel (const float* frame, float hz, float binHz) noex
 
 bool OscDisplay::hasSpectralWarp() const
 {
-    return isSpectralMode ((int) paramValue ("Warp1Mode")) || isSpectralMode ((int) paramValue ("Warp2Mode"));
+    return isSpectralMode ((int) paramValue (ParamSuffix::Osc::warp1Mode)) || isSpectralMode ((int) paramValue (ParamSuffix::Osc::warp2Mode));
 }
 
 juce::String OscDisplay::warpCacheKey() const
@@ -61,8 +62,8 @@ juce::String OscDisplay::warpCacheKey() const
     if (! hasSpectralWarp())
         return {};
     const auto steps = [this] (const char* suffix) { return (int) std::nearbyint (200.0 * getModulatedParam (suffix)); };
-    return juce::String ((int) paramValue ("Warp1Mode")) + ":" + juce::String (steps ("Warp1Amt")) + "/"
-           + juce::String ((int) paramValue ("Warp2Mode")) + ":" + juce::String (steps ("Warp2Amt"));
+    return juce::String ((int) paramValue (ParamSuffix::Osc::warp1Mode)) + ":" + juce::String (steps (ParamSuffix::Osc::warp1Amt)) + "/"
+           + juce::String ((int) paramValue (ParamSuffix::Osc::warp2Mode)) + ":" + juce::String (steps (ParamSuffix::Osc::warp2Amt));
 }
 
 void OscDisplay::warpSpectralFrame (const SampleData& sample, int frame, std::vector<float>& out,
@@ -77,9 +78,9 @@ void OscDisplay::warpSpectralFrame (const SampleData& sample, int frame, std::ve
     const auto* positions = sample.mid.frequencies.size() >= sample.mid.magnitudes.size()
                                 ? frameData (sample.mid.frequencies, frame) : nullptr;
 
-    const int modes[2] = { (int) paramValue ("Warp1Mode"), (int) paramValue ("Warp2Mode") };
-    const float amounts[2] = { juce::jlimit (0.0f, 1.0f, getModulatedParam ("Warp1Amt")),
-                               juce::jlimit (0.0f, 1.0f, getModulatedParam ("Warp2Amt")) };
+    const int modes[2] = { (int) paramValue (ParamSuffix::Osc::warp1Mode), (int) paramValue (ParamSuffix::Osc::warp2Mode) };
+    const float amounts[2] = { juce::jlimit (0.0f, 1.0f, getModulatedParam (ParamSuffix::Osc::warp1Amt)),
+                               juce::jlimit (0.0f, 1.0f, getModulatedParam (ParamSuffix::Osc::warp2Amt)) };
     const auto binHz = (float) (sample.sampleRate / 2048.0);
     const auto f0 = 440.0f * std::pow (2.0f, (float) (sample.rootNote - 69) / 12.0f);
 
@@ -218,16 +219,16 @@ void OscDisplay::paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> are
     g.setOpacity (1.0f);
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
-    const auto lowY = juce::jmin (frequencyY (area, getModulatedParam ("SpLowCut")), area.getBottom());
+    const auto lowY = juce::jmin (frequencyY (area, getModulatedParam (ParamSuffix::Osc::spLowCut)), area.getBottom());
     g.fillRect (area.getX(), lowY, area.getWidth(), area.getBottom() - lowY);
-    const auto highY = juce::jmax (frequencyY (area, getModulatedParam ("SpHighCut")), area.getY());
+    const auto highY = juce::jmax (frequencyY (area, getModulatedParam (ParamSuffix::Osc::spHighCut)), area.getY());
     g.fillRect (area.getX(), area.getY(), area.getWidth(), highY - area.getY());
 
-    const auto loopMode = (int) paramValue ("SmpLoopMode");
+    const auto loopMode = (int) paramValue (ParamSuffix::Osc::smpLoopMode);
     if (loopMode >= 1 && loopMode <= 3)
     {
-        const auto x0 = sampleX (area, getModulatedParam ("SmpLoopStart"));
-        const auto x1 = sampleX (area, getModulatedParam ("SmpLoopEnd"));
+        const auto x0 = sampleX (area, getModulatedParam (ParamSuffix::Osc::smpLoopStart));
+        const auto x1 = sampleX (area, getModulatedParam (ParamSuffix::Osc::smpLoopEnd));
         g.setColour (colour.withAlpha ((juce::uint8) 0x1a));
         g.fillRect (x0, area.getY(), juce::jmax (x1 - x0, 1.0f), area.getHeight());
         g.setColour (colour.withAlpha ((juce::uint8) 0x99));
@@ -236,9 +237,9 @@ void OscDisplay::paintSpectrogram (juce::Graphics& g, juce::Rectangle<float> are
     }
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x59));
-    g.fillRect (sampleX (area, getModulatedParam ("SpPos")), area.getY(), 1.0f, area.getHeight());
+    g.fillRect (sampleX (area, getModulatedParam (ParamSuffix::Osc::spPos)), area.getY(), 1.0f, area.getHeight());
 
-    const auto manual = paramValue ("SmpManual") > 0.5f;
+    const auto manual = paramValue (ParamSuffix::Osc::smpManual) > 0.5f;
     for (int slot = 0; slot < EngineMonitor::shownVoices; ++slot)
     {
         const auto head = processor.getEngineMonitor().playhead[(size_t) oscIndex][(size_t) slot].load (std::memory_order_relaxed);
@@ -313,7 +314,7 @@ void OscDisplay::paintSpectrum3D (juce::Graphics& g, juce::Rectangle<float> area
 
     auto p = firstVoicePosition();
     if (p < 0.0f)
-        p = getModulatedParam ("SpPos");
+        p = getModulatedParam (ParamSuffix::Osc::spPos);
     const auto current = spectrumSlicePath (juce::jlimit (0.0f, 1.0f, p));
     g.setColour (colour.withAlpha (0.25f + 0.2f * level));
     g.fillPath (current);

@@ -2,6 +2,7 @@
 // its detune position and as tall as its level in the blend, with a line of text naming
 // voices, detune and mode. The frame update fades it and glides the positions.
 
+#include "params/ParamSuffix.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "engine/voice/OscRenderSettings.h"
@@ -25,8 +26,8 @@ void OscDisplay::paintUnisonOverlay (juce::Graphics& g, juce::Rectangle<float> a
     g.setColour (currentPalette.screen.withAlpha (0.74f * o));
     g.fillRoundedRectangle ({ 1.0f, 1.0f, (float) juce::jmax (getWidth() - 2, 0), (float) juce::jmax (getHeight() - 2, 0) }, 6.0f);
 
-    const auto n = juce::jlimit (1, 16, juce::roundToInt (paramValue ("UniVoices")));
-    const auto blend = paramValue ("UniBlend");
+    const auto n = juce::jlimit (1, 16, juce::roundToInt (paramValue (ParamSuffix::Osc::uniVoices)));
+    const auto blend = paramValue (ParamSuffix::Osc::uniBlend);
     const auto top = y + 16.0f, bottom = y + h - 2.0f, span = bottom - top;
 
     g.setColour (juce::Colours::white.withAlpha (0.08f * o));
@@ -76,7 +77,7 @@ void OscDisplay::paintUnisonOverlay (juce::Graphics& g, juce::Rectangle<float> a
 
     g.setColour (juce::Colours::white.withAlpha (0.55f * o));
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText (unisonLabel (n, paramValue ("UniDetune"), (int) paramValue ("UniMode")),
+    g.drawText (unisonLabel (n, paramValue (ParamSuffix::Osc::uniDetune), (int) paramValue (ParamSuffix::Osc::uniMode)),
                 juce::Rectangle<float> (x + 2.0f, y + 2.0f, juce::jmax (w - 4.0f, 0.0f), juce::jmax (h - 4.0f, 0.0f)),
                 juce::Justification::bottomLeft, true);
 }

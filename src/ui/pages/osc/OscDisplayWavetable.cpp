@@ -3,6 +3,7 @@
 // preview and every path are made for the paint; only the finished back slices of the 3D
 // view are kept, with everything they were drawn from.
 
+#include "params/ParamSuffix.h"
 #include "ui/pages/osc/OscDisplay.h"
 
 #include "engine/tables/Wavetable.h"
@@ -64,7 +65,7 @@ void OscDisplay::paintWavetable2D (juce::Graphics& g, juce::Rectangle<float> are
 {
     UserTable::Ptr holder;
     const auto& table = getWavetable (holder);
-    const auto pos = getModulatedParam ("Pos");
+    const auto pos = getModulatedParam (ParamSuffix::Osc::pos);
     auto warps = makeWarpPreview();
 
     const auto x = area.getX(), w = area.getWidth();
@@ -201,7 +202,7 @@ void OscDisplay::paintWavetable3D (juce::Graphics& g, juce::Rectangle<float> are
 {
     UserTable::Ptr holder;
     const auto& table = getWavetable (holder);
-    const auto pos = getModulatedParam ("Pos");
+    const auto pos = getModulatedParam (ParamSuffix::Osc::pos);
     auto warps = makeWarpPreview();
 
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();

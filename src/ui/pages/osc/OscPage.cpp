@@ -1,5 +1,7 @@
 #include "ui/pages/osc/OscPage.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/content/OscContentState.h"
 #include "plugin/params/PlainValues.h"
@@ -20,7 +22,7 @@ namespace
     struct KnobSpec
     {
         const char* label;
-        const char* id;
+        juce::String id;
     };
 
     juce::String percentText (double value)
@@ -28,7 +30,7 @@ namespace
         return juce::String (juce::roundToInt (value * 100.0));
     }
 
-    std::unique_ptr<juce::ParameterAttachment> attachTo (TavrinAudioProcessor& p, const char* id, std::function<void (float)> onChange)
+    std::unique_ptr<juce::ParameterAttachment> attachTo (TavrinAudioProcessor& p, const juce::String& id, std::function<void (float)> onChange)
     {
         auto* parameter = p.apvts.getParameter (id);
         if (parameter == nullptr)
@@ -56,8 +58,8 @@ OscPage::OscPage (TavrinAudioProcessor& p)
                  { "FILTER ENV", juce::Colour (envColour), 12, {} },
                  { "AMP ENV", juce::Colour (envColour), 12, {} } };
 
-    const std::array<std::tuple<juce::ToggleButton*, const char*, SectionIndex>, 3> toggles { {
-        { &subToggle, "subOn", subSection }, { &noiseToggle, "noiseOn", noiseSection }, { &filterToggle, "fltOn", filterSection } } };
+    const std::array<std::tuple<juce::ToggleButton*, juce::String, SectionIndex>, 3> toggles { {
+        { &subToggle, ParamIds::subOn.getParamID(), subSection }, { &noiseToggle, ParamIds::noiseOn.getParamID(), noiseSection }, { &filterToggle, ParamIds::fltOn.getParamID(), filterSection } } };
     std::array<std::unique_ptr<Attachment::ButtonAttachment>*, 3> toggleAttachments { &subToggleAttachment, &noiseToggleAttachment,
                                                                                         &filterToggleAttachment };
     for (size_t i = 0; i < toggles.size(); ++i)
@@ -75,10 +77,10 @@ OscPage::OscPage (TavrinAudioProcessor& p)
     filterTypeBox.addItemList ({ "Low Pass", "High Pass", "Band Pass", "Notch" }, 1);
     addAndMakeVisible (subShapeBox);
     addAndMakeVisible (filterTypeBox);
-    if (p.apvts.getParameter ("subShape") != nullptr)
-        subShapeAttachment = std::make_unique<Attachment::ComboBoxAttachment> (p.apvts, "subShape", subShapeBox);
-    if (p.apvts.getParameter ("fltType") != nullptr)
-        filterTypeAttachment = std::make_unique<Attachment::ComboBoxAttachment> (p.apvts, "fltType", filterTypeBox);
+    if (p.apvts.getParameter (ParamIds::subShape.getParamID()) != nullptr)
+        subShapeAttachment = std::make_unique<Attachment::ComboBoxAttachment> (p.apvts, ParamIds::subShape.getParamID(), subShapeBox);
+    if (p.apvts.getParameter (ParamIds::fltType.getParamID()) != nullptr)
+        filterTypeAttachment = std::make_unique<Attachment::ComboBoxAttachment> (p.apvts, ParamIds::fltType.getParamID(), filterTypeBox);
 
     subWave = std::make_unique<SubWave> (p);
     noiseView = std::make_unique<NoiseView> (p);
@@ -95,8 +97,8 @@ OscPage::OscPage (TavrinAudioProcessor& p)
 
     geigerView = std::make_unique<GeigerView> (p);
     addChildComponent (*geigerView);
-    geigerAttachment = attachTo (p, "geigerOn", [this] (float value) { setGeigerMode (value > 0.5f); });
-    ampEnvBpmAttachment = attachTo (p, "env1Bpm", [this] (float value)
+    geigerAttachment = attachTo (p, ParamIds::geigerOn.getParamID(), [this] (float value) { setGeigerMode (value > 0.5f); });
+    ampEnvBpmAttachment = attachTo (p, envId (0, ParamSuffix::Env::bpm), [this] (float value)
     {
         if ((value > 0.5f) != ampEnvBeats)
         {
@@ -105,12 +107,12 @@ OscPage::OscPage (TavrinAudioProcessor& p)
         }
     });
 
-    rebuildAmpEnvKnobs (parameter ("env1Bpm") > 0.5f);
+    rebuildAmpEnvKnobs (parameter (envId (0, ParamSuffix::Env::bpm)) > 0.5f);
     for (auto* group : { &subKnobs, &noiseKnobs, &filterKnobs, &filterEnvKnobs, &ampEnvKnobs, &geigerKnobs })
         for (auto* knob : *group)
             knob->makeCompact();
 
-    setGeigerMode (parameter ("geigerOn") > 0.5f);
+    setGeigerMode (parameter (ParamIds::geigerOn.getParamID()) > 0.5f);
 }
 
 OscPage::~OscPage() = default;
@@ -133,14 +135,14 @@ void OscPage::buildNoiseFace()
     for (auto* button : { loopButton.get(), oneShotButton.get() })
         button->onClick = [this, button]
         {
-            writeParameter (processor.apvts, "noiseOneShot", button->oneShot ? 1.0f : 0.0f);
+            writeParameter (processor.apvts, ParamIds::noiseOneShot.getParamID(), button->oneShot ? 1.0f : 0.0f);
             loopButton->repaint();
             oneShotButton->repaint();
         };
 
-    startField = std::make_unique<ValueField> (processor, "noiseStart", "START", colour, percentText);
-    randField = std::make_unique<ValueField> (processor, "noiseRand", "RAND", colour, percentText);
-    stereoField = std::make_unique<ValueField> (processor, "noiseStereo", "STEREO", colour, percentText);
+    startField = std::make_unique<ValueField> (processor, ParamIds::noiseStart.getParamID(), "START", colour, percentText);
+    randField = std::make_unique<ValueField> (processor, ParamIds::noiseRand.getParamID(), "RAND", colour, percentText);
+    stereoField = std::make_unique<ValueField> (processor, ParamIds::noiseStereo.getParamID(), "STEREO", colour, percentText);
     startField->setTooltip ("START: where the sample starts (%)");
     randField->setTooltip ("RAND: a random start, up to this far after START (%)");
     stereoField->setTooltip ("STEREO: 0 = the same noise in both ears, 100 = a different noise in each");
@@ -168,8 +170,8 @@ void OscPage::buildNoiseFace()
     keyButton.setTooltip ("Key track: a loaded sample follows the notes (from C3)");
     keyButton.setClickingTogglesState (true);
     keyButton.setColour (juce::TextButton::buttonOnColourId, colour.withAlpha ((juce::uint8) 0xb2));
-    if (processor.apvts.getParameter ("noiseKey") != nullptr)
-        keyAttachment = std::make_unique<Attachment::ButtonAttachment> (processor.apvts, "noiseKey", keyButton);
+    if (processor.apvts.getParameter (ParamIds::noiseKey.getParamID()) != nullptr)
+        keyAttachment = std::make_unique<Attachment::ButtonAttachment> (processor.apvts, ParamIds::noiseKey.getParamID(), keyButton);
 }
 
 void OscPage::buildKnobs()
@@ -184,17 +186,17 @@ void OscPage::buildKnobs()
         }
     };
 
-    make (subKnobs, { { "Octave", "subOct" }, { "Coarse", "subCoarse" }, { "Pan", "subPan" }, { "Level", "subLevel" } },
+    make (subKnobs, { { "Octave", ParamIds::subOct.getParamID() }, { "Coarse", ParamIds::subCoarse.getParamID() }, { "Pan", ParamIds::subPan.getParamID() }, { "Level", ParamIds::subLevel.getParamID() } },
           juce::Colour (subColour), true);
-    make (noiseKnobs, { { "Pitch", "noisePitch" }, { "Fine", "noiseFine" }, { "Color", "noiseColor" }, { "Level", "noiseLevel" },
-                        { "Pan", "noisePan" }, { "Low Pass", "noiseCutoff" } },
+    make (noiseKnobs, { { "Pitch", ParamIds::noisePitch.getParamID() }, { "Fine", ParamIds::noiseFine.getParamID() }, { "Color", ParamIds::noiseColor.getParamID() }, { "Level", ParamIds::noiseLevel.getParamID() },
+                        { "Pan", ParamIds::noisePan.getParamID() }, { "Low Pass", ParamIds::noiseCutoff.getParamID() } },
           juce::Colour (noiseColour), true);
-    make (filterKnobs, { { "Cutoff", "fltCutoff" }, { "Reso", "fltReso" }, { "Drive", "fltDrive" }, { "Env Amt", "fltEnvAmt" },
-                         { "Key Trk", "fltKeyTrack" } },
+    make (filterKnobs, { { "Cutoff", ParamIds::fltCutoff.getParamID() }, { "Reso", ParamIds::fltReso.getParamID() }, { "Drive", ParamIds::fltDrive.getParamID() }, { "Env Amt", ParamIds::fltEnvAmt.getParamID() },
+                         { "Key Trk", ParamIds::fltKeyTrack.getParamID() } },
           juce::Colour (globalFilterColour), true);
-    make (filterEnvKnobs, { { "Attack", "fltA" }, { "Decay", "fltD" }, { "Sustain", "fltS" }, { "Release", "fltR" } },
+    make (filterEnvKnobs, { { "Attack", ParamIds::fltA.getParamID() }, { "Decay", ParamIds::fltD.getParamID() }, { "Sustain", ParamIds::fltS.getParamID() }, { "Release", ParamIds::fltR.getParamID() } },
           juce::Colour (envColour), true);
-    make (geigerKnobs, { { "Count", "geigerCount" }, { "Level", "geigerLevel" }, { "Pan", "geigerPan" }, { "Stereo", "geigerStereo" } },
+    make (geigerKnobs, { { "Count", ParamIds::geigerCount.getParamID() }, { "Level", ParamIds::geigerLevel.getParamID() }, { "Pan", ParamIds::geigerPan.getParamID() }, { "Stereo", ParamIds::geigerStereo.getParamID() } },
           juce::Colour (noiseColour), false);
 }
 
@@ -203,12 +205,14 @@ void OscPage::rebuildAmpEnvKnobs (bool beats)
     ampEnvBeats = beats;
     ampEnvKnobs.clear();
 
-    static constexpr std::array<std::array<const char*, 3>, 5> rows { { { "Attack", "A", "AB" }, { "Hold", "H", "HB" },
-                                                                         { "Decay", "D", "DB" }, { "Sustain", "S", "S" },
-                                                                         { "Release", "R", "RB" } } };
+    // Caption, then the suffix in seconds and in note lengths (the sustain has one).
+    namespace S = ParamSuffix::Env;
+    static constexpr std::array<std::array<const char*, 3>, 5> rows { { { "Attack", S::a, S::ab }, { "Hold", S::h, S::hb },
+                                                                         { "Decay", S::d, S::db }, { "Sustain", S::s, S::s },
+                                                                         { "Release", S::r, S::rb } } };
     for (const auto& row : rows)
     {
-        auto* knob = ampEnvKnobs.add (new Knob (processor, juce::String ("env1") + row[beats ? 2 : 1], row[0], juce::Colour (envColour)));
+        auto* knob = ampEnvKnobs.add (new Knob (processor, envId (0, row[beats ? 2 : 1]), row[0], juce::Colour (envColour)));
         knob->makeCompact();
         addAndMakeVisible (knob);
     }
@@ -236,7 +240,7 @@ void OscPage::setGeigerMode (bool geiger)
 
 bool OscPage::showsNoiseSample() const
 {
-    return (int) parameter ("noiseType") == 5 && processor.oscillatorContent().isNoiseSample();
+    return (int) parameter (ParamIds::noiseType.getParamID()) == 5 && processor.oscillatorContent().isNoiseSample();
 }
 
 float OscPage::parameter (const juce::String& id) const

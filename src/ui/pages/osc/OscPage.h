@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/ParamIds.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/filter/FilterPanel.h"
 #include "ui/pages/osc/OscPanel.h"
@@ -57,7 +58,7 @@ public:
     ~OscPage() override;
 
     /** The panels of oscillators A, B and C. */
-    std::array<OscPanel*, 3> panels() noexcept { return { &oscA, &oscB, &oscC }; }
+    std::array<OscPanel*, ParamFamilies::oscillators> panels() noexcept { return { &oscA, &oscB, &oscC }; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;

@@ -1,4 +1,5 @@
 #include "plugin/content/OscContentState.h"
+#include "params/ParamIds.h"
 #include "ui/pages/osc/OscPage.h"
 
 #include "plugin/TavrinAudioProcessor.h"
@@ -19,7 +20,7 @@ namespace
 
 juce::String OscPage::noiseDisplayName() const
 {
-    const auto type = (int) parameter ("noiseType");
+    const auto type = (int) parameter (ParamIds::noiseType.getParamID());
     if (type == oscPageNoiseSampleType)
     {
         const auto noise = processor.oscillatorContent().getNoiseSource();
@@ -31,7 +32,7 @@ juce::String OscPage::noiseDisplayName() const
 juce::PopupMenu OscPage::buildNoiseMenu (juce::Array<juce::File>& files) const
 {
     files = NoiseMenu::userFiles (NoiseMenu::noisesFolder());
-    return NoiseMenu::build ({ (int) parameter ("noiseType"), noiseDisplayName() }, files, processor.oscillatorContent().hasNoiseSample(),
+    return NoiseMenu::build ({ (int) parameter (ParamIds::noiseType.getParamID()), noiseDisplayName() }, files, processor.oscillatorContent().hasNoiseSample(),
                              processor.oscillatorContent().hasEmbeddedNoise());
 }
 
@@ -86,8 +87,8 @@ void OscPage::handleNoiseMenuResult (int result, const juce::Array<juce::File>& 
     }
     else if (result >= NoiseMenu::typeBase)
     {
-        writeParameter (processor.apvts, "noiseType", (float) (result - NoiseMenu::typeBase));
-        writeParameter (processor.apvts, "noiseOn", 1.0f);
+        writeParameter (processor.apvts, ParamIds::noiseType.getParamID(), (float) (result - NoiseMenu::typeBase));
+        writeParameter (processor.apvts, ParamIds::noiseOn.getParamID(), 1.0f);
     }
 
     relayout();
@@ -97,7 +98,7 @@ void OscPage::buildNoiseList (int direction)
 {
     const auto files = NoiseMenu::userFiles (NoiseMenu::noisesFolder());
     const auto list = NoiseMenu::flatList (files.size());
-    const auto target = NoiseMenu::step (list, { (int) parameter ("noiseType"), noiseDisplayName() }, files, direction);
+    const auto target = NoiseMenu::step (list, { (int) parameter (ParamIds::noiseType.getParamID()), noiseDisplayName() }, files, direction);
     if (target < 0)
         return;
 
@@ -107,8 +108,8 @@ void OscPage::buildNoiseList (int direction)
         case NoiseMenu::Entry::Kind::library: processor.oscillatorContent().selectFactoryNoise (entry.index); break;
         case NoiseMenu::Entry::Kind::file: processor.oscillatorContent().loadNoiseFile (files[entry.index]); break;
         case NoiseMenu::Entry::Kind::type:
-            writeParameter (processor.apvts, "noiseType", (float) entry.index);
-            writeParameter (processor.apvts, "noiseOn", 1.0f);
+            writeParameter (processor.apvts, ParamIds::noiseType.getParamID(), (float) entry.index);
+            writeParameter (processor.apvts, ParamIds::noiseOn.getParamID(), 1.0f);
             break;
     }
     relayout();

@@ -3,12 +3,13 @@
 #include "engine/tables/FactoryWavetables.h"
 #include "engine/tables/WarpModeNames.h"
 #include "engine/tables/WavetableNames.h"
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/content/OscContentState.h"
 #include "plugin/params/PlainValues.h"
 #include "plugin/params/ParamChoices.h"
-#include "params/ParamIds.h"
 #include "ui/look/ThemeState.h"
 #include "ui/look/UiColours.h"
 #include "ui/widgets/ComboTextFit.h"
@@ -106,18 +107,18 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
       soundNext ("srcNext", 0.0f, c),
       display (p, index, c),
       unisonControl (p, index, c),
-      phaseField (p, oscId (index, "Phase"), juce::String (juce::CharPointer_UTF8 ("\xcf\x86")), c,
+      phaseField (p, oscId (index, ParamSuffix::Osc::phase), juce::String (juce::CharPointer_UTF8 ("\xcf\x86")), c,
                   [] (double v) { return juce::String (juce::roundToInt (v * 360.0)) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")); }),
-      randField (p, oscId (index, "Rand"), "RAND", c, percentText()),
+      randField (p, oscId (index, ParamSuffix::Osc::rand), "RAND", c, percentText()),
       grainWindowView (p, index, c),
       zoneEnvView (p, index, c),
       specFilterMini (p, index, c),
       viewTab0 (0, c),
       viewTab1 (1, c),
       viewTab2 (2, c),
-      loopStartField (p, oscId (index, "SmpLoopStart"), "LS", c, percentText()),
-      loopEndField (p, oscId (index, "SmpLoopEnd"), "LE", c, percentText()),
-      loopXFadeField (p, oscId (index, "SmpXFade"), "XF", c, percentText())
+      loopStartField (p, oscId (index, ParamSuffix::Osc::smpLoopStart), "LS", c, percentText()),
+      loopEndField (p, oscId (index, ParamSuffix::Osc::smpLoopEnd), "LE", c, percentText()),
+      loopXFadeField (p, oscId (index, ParamSuffix::Osc::smpXFade), "XF", c, percentText())
 {
     PanelOcclusion::markSectionPanel (*this);
     // 1. Hidden views, tabs and loop fields.
@@ -154,16 +155,16 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
     // 4. Power.
     powerToggle.setColour (juce::ToggleButton::tickColourId, colour);
     addAndMakeVisible (powerToggle);
-    if (processor.apvts.getParameter (oscId (oscIndex, "On")) != nullptr)
-        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, "On"), powerToggle);
+    if (processor.apvts.getParameter (oscId (oscIndex, ParamSuffix::Osc::on)) != nullptr)
+        powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::on), powerToggle);
 
     // 5. Type.
-    attachComboBox (typeBox, oscTypeChoices(), "Type", typeSlot);
+    attachComboBox (typeBox, oscTypeChoices(), ParamSuffix::Osc::type, typeSlot);
 
     // 6, 7. The wavetable menu and its binding.
     buildTableMenu();
     addAndMakeVisible (tableBox);
-    if (auto* tableParameter = processor.apvts.getParameter (oscId (oscIndex, "Table")))
+    if (auto* tableParameter = processor.apvts.getParameter (oscId (oscIndex, ParamSuffix::Osc::table)))
     {
         tableAttachment = std::make_unique<juce::ParameterAttachment> (
             *tableParameter, [this] (float value) { tableBox.setSelectedId (juce::roundToInt (value) + 1, juce::dontSendNotification); });
@@ -181,14 +182,14 @@ OscPanel::OscPanel (TavrinAudioProcessor& p, int index, juce::Colour c)
     pencilButton.setTooltip ("Edit this wavetable (harmonics, drawing, formula, morph)");
     pencilButton.onClick = [this] { openWavetableEditor(); };
     addAndMakeVisible (pencilButton);
-    attachComboBox (loopModeBox, loopModeItems, "SmpLoopMode", loopSlot);
+    attachComboBox (loopModeBox, loopModeItems, ParamSuffix::Osc::smpLoopMode, loopSlot);
     loopModeBox.setTooltip ("Loop: One-shot, Fwd Loop, Rev Loop, Fwd/Rev Loop, Tailed; Manual (Granular / Spectral); "
                             "Relative Loop, Link Loop Length, Exit Loop on Release, Loop Grains (Granular). "
                             "Drag up / down to step the mode");
     loopModeBox.onPopup = [this] { showLoopMenu(); };
     const auto warpNames = warpModeNames (oscIndex);
-    attachComboBox (warpBox1, warpNames, "Warp1Mode", warp1Slot);
-    attachComboBox (warpBox2, warpNames, "Warp2Mode", warp2Slot);
+    attachComboBox (warpBox1, warpNames, ParamSuffix::Osc::warp1Mode, warp1Slot);
+    attachComboBox (warpBox2, warpNames, ParamSuffix::Osc::warp2Mode, warp2Slot);
     warpBox1.setTooltip ("Warp 1: click for the list (FM / PD / AM / RM say which signal they use), drag up / down to step");
     warpBox2.setTooltip ("Warp 2: click for the list (FM / PD / AM / RM say which signal they use), drag up / down to step");
 
@@ -334,40 +335,40 @@ void OscPanel::buildTableMenu()
 
 void OscPanel::buildKnobs()
 {
-    auto& position = addKnob (positionKnobs, "Pos", "WT Pos");
+    auto& position = addKnob (positionKnobs, ParamSuffix::Osc::pos, "WT Pos");
     position.slider.textFromValueFunction = [this] (double v) { return positionText (v, processor.oscillatorContent().getTableFrameCount (oscIndex)); };
     position.slider.valueFromTextFunction = [this] (const juce::String& text)
     { return positionFromText (text, processor.oscillatorContent().getTableFrameCount (oscIndex)); };
     position.slider.updateText();
 
-    addKnob (sampleKnobs, "SmpScan", "Scan");
-    addKnob (sampleKnobs, "SmpStart", "Start");
-    addKnob (sampleKnobs, "Rand", "Start Rnd");
+    addKnob (sampleKnobs, ParamSuffix::Osc::smpScan, "Scan");
+    addKnob (sampleKnobs, ParamSuffix::Osc::smpStart, "Start");
+    addKnob (sampleKnobs, ParamSuffix::Osc::rand, "Start Rnd");
 
-    for (const auto& [suffix, label] : { std::pair { "ZoneDelay", "Delay" }, { "ZoneA", "Attack" }, { "ZoneH", "Hold" },
-                                         { "ZoneD", "Decay" }, { "ZoneS", "Sustain" }, { "ZoneR", "Release" } })
+    for (const auto& [suffix, label] : { std::pair { ParamSuffix::Osc::zoneDelay, "Delay" }, { ParamSuffix::Osc::zoneA, "Attack" }, { ParamSuffix::Osc::zoneH, "Hold" },
+                                         { ParamSuffix::Osc::zoneD, "Decay" }, { ParamSuffix::Osc::zoneS, "Sustain" }, { ParamSuffix::Osc::zoneR, "Release" } })
         addKnob (zoneKnobs, suffix, label).makeCompact();
 
-    for (const auto& [suffix, label] : { std::pair { "GrScan", "Scan" }, { "GrPos", "Position" }, { "GrSize", "Size" },
-                                         { "GrDensity", "Density" }, { "GrSpray", "Spray" }, { "GrPitch", "Pitch Rnd" } })
+    for (const auto& [suffix, label] : { std::pair { ParamSuffix::Osc::grScan, "Scan" }, { ParamSuffix::Osc::grPos, "Position" }, { ParamSuffix::Osc::grSize, "Size" },
+                                         { ParamSuffix::Osc::grDensity, "Density" }, { ParamSuffix::Osc::grSpray, "Spray" }, { ParamSuffix::Osc::grPitch, "Pitch Rnd" } })
         addKnob (granularKnobs, suffix, label);
 
-    for (const auto& [suffix, label] : { std::pair { "SpSpeed", "Scan" }, { "SpPos", "Start" }, { "SpCut", "Cut" },
-                                         { "SpMix", "Mix" }, { "SpTilt", "Tilt" }, { "SpShift", "Shift" },
-                                         { "SpStretch", "Stretch" } })
+    for (const auto& [suffix, label] : { std::pair { ParamSuffix::Osc::spSpeed, "Scan" }, { ParamSuffix::Osc::spPos, "Start" }, { ParamSuffix::Osc::spCut, "Cut" },
+                                         { ParamSuffix::Osc::spMix, "Mix" }, { ParamSuffix::Osc::spTilt, "Tilt" }, { ParamSuffix::Osc::spShift, "Shift" },
+                                         { ParamSuffix::Osc::spStretch, "Stretch" } })
         addKnob (spectralKnobs, suffix, label);
     spectralKnobs[2]->makeCompact();
     spectralKnobs[3]->makeCompact();
 
-    addKnob (warpAmountKnobs, "Warp1Amt", "Amount").makeCompact();
-    addKnob (warpAmountKnobs, "Warp2Amt", "Amount").makeCompact();
+    addKnob (warpAmountKnobs, ParamSuffix::Osc::warp1Amt, "Amount").makeCompact();
+    addKnob (warpAmountKnobs, ParamSuffix::Osc::warp2Amt, "Amount").makeCompact();
 
-    for (const auto& [suffix, label] : { std::pair { "Oct", "Octave" }, { "Semi", "Semi" }, { "Fine", "Fine" },
-                                         { "Coarse", "Coarse" }, { "Level", "Level" }, { "Pan", "Pan" } })
+    for (const auto& [suffix, label] : { std::pair { ParamSuffix::Osc::oct, "Octave" }, { ParamSuffix::Osc::semi, "Semi" }, { ParamSuffix::Osc::fine, "Fine" },
+                                         { ParamSuffix::Osc::coarse, "Coarse" }, { ParamSuffix::Osc::level, "Level" }, { ParamSuffix::Osc::pan, "Pan" } })
         addKnob (pitchKnobs, suffix, label);
 
-    addKnob (unisonKnobs, "UniDetune", "Detune");
-    addKnob (unisonKnobs, "UniBlend", "Blend");
+    addKnob (unisonKnobs, ParamSuffix::Osc::uniDetune, "Detune");
+    addKnob (unisonKnobs, ParamSuffix::Osc::uniBlend, "Blend");
 }
 
 Knob* OscPanel::knobFor (const juce::String& suffix) const
@@ -394,7 +395,7 @@ void OscPanel::setPlainValue (const juce::String& suffix, float value)
 
 int OscPanel::sourceType() const
 {
-    return juce::jlimit (0, 4, (int) parameterValue ("Type"));
+    return juce::jlimit (0, 4, (int) parameterValue (ParamSuffix::Osc::type));
 }
 
 void OscPanel::setAdvanced (bool shouldBeAdvanced)
@@ -427,8 +428,8 @@ void OscPanel::setVisibilities (int t)
     sourceLabel.setVisible (t != 0);
 
     for (juce::Component* c : { (juce::Component*) &soundPrev, (juce::Component*) &soundNext, (juce::Component*) &unisonControl,
-                                (juce::Component*) knobFor ("Oct"), (juce::Component*) knobFor ("Semi"),
-                                (juce::Component*) knobFor ("Fine"), (juce::Component*) knobFor ("Level") })
+                                (juce::Component*) knobFor (ParamSuffix::Osc::oct), (juce::Component*) knobFor (ParamSuffix::Osc::semi),
+                                (juce::Component*) knobFor (ParamSuffix::Osc::fine), (juce::Component*) knobFor (ParamSuffix::Osc::level) })
         c->setVisible (true);
 
     for (juce::Component* c : { (juce::Component*) &loopModeBox, (juce::Component*) &loopStartField,
@@ -447,12 +448,12 @@ void OscPanel::setVisibilities (int t)
     for (juce::Component* c : { (juce::Component*) &warpBox1, (juce::Component*) &warpBox2, (juce::Component*) &warpPrev1,
                                 (juce::Component*) &warpPrev2, (juce::Component*) &warpNext1, (juce::Component*) &warpNext2,
                                 (juce::Component*) warpAmountKnobs[0].get(), (juce::Component*) warpAmountKnobs[1].get(),
-                                (juce::Component*) knobFor ("Coarse"), (juce::Component*) knobFor ("Pan") })
+                                (juce::Component*) knobFor (ParamSuffix::Osc::coarse), (juce::Component*) knobFor (ParamSuffix::Osc::pan) })
         c->setVisible (adv);
 
-    knobFor ("SmpStart")->setVisible (adv && (t == 1 || t == 2));
-    knobFor ("Rand")->setVisible (adv && (t == 1 || t == 2));
-    knobFor ("SmpScan")->setVisible (adv && t == 1);
+    knobFor (ParamSuffix::Osc::smpStart)->setVisible (adv && (t == 1 || t == 2));
+    knobFor (ParamSuffix::Osc::rand)->setVisible (adv && (t == 1 || t == 2));
+    knobFor (ParamSuffix::Osc::smpScan)->setVisible (adv && t == 1);
     for (auto& knob : granularKnobs)
         knob->setVisible (adv && t == 3);
     for (auto& knob : spectralKnobs)
@@ -494,8 +495,8 @@ void OscPanel::updateVisibility()
 void OscPanel::updateGraphButton()
 {
     const auto inRemap = [] (int mode) { return mode >= 23 && mode <= 26; };
-    const auto mode1 = juce::roundToInt (parameterValue ("Warp1Mode"));
-    const auto mode2 = juce::roundToInt (parameterValue ("Warp2Mode"));
+    const auto mode1 = juce::roundToInt (parameterValue (ParamSuffix::Osc::warp1Mode));
+    const auto mode2 = juce::roundToInt (parameterValue (ParamSuffix::Osc::warp2Mode));
     const WarpBox* box = inRemap (mode1) ? &warpBox1 : inRemap (mode2) ? &warpBox2 : nullptr;
 
     graphButton.setVisible (advanced && box != nullptr && sourceType() == 0);
@@ -527,7 +528,7 @@ void OscPanel::openSpecFilterWindow()
 juce::PopupMenu OscPanel::buildLoopMenu() const
 {
     const auto t = sourceType();
-    const auto mode = (int) parameterValue ("SmpLoopMode");
+    const auto mode = (int) parameterValue (ParamSuffix::Osc::smpLoopMode);
     const auto on = [this] (const char* suffix) { return parameterValue (suffix) > 0.5f; };
 
     juce::PopupMenu menu;
@@ -537,14 +538,14 @@ juce::PopupMenu OscPanel::buildLoopMenu() const
     menu.addSeparator();
     if (t == 3 || t == 4)
     {
-        menu.addItem (20, "Manual", true, on ("SmpManual"));
+        menu.addItem (20, "Manual", true, on (ParamSuffix::Osc::smpManual));
         menu.addSeparator();
     }
-    menu.addItem (21, "Relative Loop", true, on ("SmpRelLoop"));
-    menu.addItem (22, "Link Loop Length", true, on ("SmpLinkLoop"));
-    menu.addItem (23, "Exit Loop on Release", true, on ("SmpExitLoop"));
+    menu.addItem (21, "Relative Loop", true, on (ParamSuffix::Osc::smpRelLoop));
+    menu.addItem (22, "Link Loop Length", true, on (ParamSuffix::Osc::smpLinkLoop));
+    menu.addItem (23, "Exit Loop on Release", true, on (ParamSuffix::Osc::smpExitLoop));
     if (t == 3)
-        menu.addItem (24, "Loop Grains", true, on ("GrLoopGrains"));
+        menu.addItem (24, "Loop Grains", true, on (ParamSuffix::Osc::grLoopGrains));
     return menu;
 }
 
@@ -553,10 +554,10 @@ void OscPanel::handleLoopMenuResult (int result)
     if (result <= 0)
         return;
 
-    static const char* const switches[] = { "SmpManual", "SmpRelLoop", "SmpLinkLoop", "SmpExitLoop", "GrLoopGrains" };
+    static const char* const switches[] = { ParamSuffix::Osc::smpManual, ParamSuffix::Osc::smpRelLoop, ParamSuffix::Osc::smpLinkLoop, ParamSuffix::Osc::smpExitLoop, ParamSuffix::Osc::grLoopGrains };
 
     if (result >= 1 && result <= 5)
-        setPlainValue ("SmpLoopMode", (float) (result - 1));
+        setPlainValue (ParamSuffix::Osc::smpLoopMode, (float) (result - 1));
     else if (result >= 20 && result <= 24)
         setPlainValue (switches[result - 20], parameterValue (switches[result - 20]) > 0.5f ? 0.0f : 1.0f);
 

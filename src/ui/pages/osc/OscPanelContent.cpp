@@ -2,6 +2,7 @@
 // arrows through the factory content, factory loading with each entry's settings, the file
 // dialogs and the error box. Every load is the processor's and runs here, synchronously.
 
+#include "params/ParamSuffix.h"
 #include "plugin/content/OscContentState.h"
 #include "ui/pages/osc/OscPanel.h"
 
@@ -112,7 +113,7 @@ void OscPanel::handleSourceMenuResult (int result)
 //==============================================================================
 void OscPanel::loadClicked()
 {
-    const auto type = juce::roundToInt (parameterValue ("Type"));
+    const auto type = juce::roundToInt (parameterValue (ParamSuffix::Osc::type));
     if (type < 1 || type > 4)
     {
         chooseFile();

@@ -2,6 +2,7 @@
 
 #include "ui/pages/osc/OscPanel.h"
 
+#include "params/ParamSuffix.h"
 #include "ui/look/FontShim.h"
 #include "ui/look/HardwareSurfaces.h"
 #include "ui/look/LayerCache.h"
@@ -90,7 +91,7 @@ void OscPanel::resized()
         std::vector<juce::Component*> row;
         if (t == 0)
             row.push_back (positionKnobs[0].get());
-        for (const auto* suffix : { "Oct", "Semi", "Fine", "Level" })
+        for (const auto* suffix : { ParamSuffix::Osc::oct, ParamSuffix::Osc::semi, ParamSuffix::Osc::fine, ParamSuffix::Osc::level })
             row.push_back (knobFor (suffix));
         row.push_back (&unisonControl);
         row.push_back (unisonKnobs[0].get());
@@ -181,7 +182,7 @@ void OscPanel::layoutAdvanced (juce::Rectangle<int> body, int t)
     }
     else if (t == 2)
     {
-        std::vector<Knob*> row { knobFor ("SmpStart"), knobFor ("Rand") };
+        std::vector<Knob*> row { knobFor (ParamSuffix::Osc::smpStart), knobFor (ParamSuffix::Osc::rand) };
         if (viewTab2.getToggleState())
             for (auto& k : zoneKnobs)
                 row.push_back (k.get());
@@ -208,7 +209,7 @@ void OscPanel::layoutAdvanced (juce::Rectangle<int> body, int t)
     }
 
     // Row A: pitch, pan and level.
-    placeKnobRow ({ knobFor ("Oct"), knobFor ("Semi"), knobFor ("Fine"), knobFor ("Coarse"), knobFor ("Pan"), knobFor ("Level") },
+    placeKnobRow ({ knobFor (ParamSuffix::Osc::oct), knobFor (ParamSuffix::Osc::semi), knobFor (ParamSuffix::Osc::fine), knobFor (ParamSuffix::Osc::coarse), knobFor (ParamSuffix::Osc::pan), knobFor (ParamSuffix::Osc::level) },
                   { 8, rowA.getY(), W, rowA.getHeight() }, W);
 
     // Warp row: two halves of label space, box with arrows, amount knob.

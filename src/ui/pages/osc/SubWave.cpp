@@ -1,5 +1,6 @@
 #include "ui/pages/osc/SubWave.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
@@ -27,8 +28,8 @@ void OscPage::SubWave::paint (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
     drawScreen (g, getLocalBounds().toFloat(), 5.0f);
 
-    const auto shape = (int) getParameterValue (processor.apvts, "subShape");
-    const auto on = getParameterValue (processor.apvts, "subOn") > 0.5f;
+    const auto shape = (int) getParameterValue (processor.apvts, ParamIds::subShape.getParamID());
+    const auto on = getParameterValue (processor.apvts, ParamIds::subOn.getParamID()) > 0.5f;
     const auto span = juce::jmax (h - 20.0f, 0.0f);
 
     juce::Path wave;

@@ -1,7 +1,8 @@
 #include "ui/pages/osc/UnisonControl.h"
 
-#include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/pages/osc/UnisonOptions.h"
 #include "ui/widgets/TiedCallOut.h"
@@ -68,7 +69,7 @@ void UnisonControl::Gear::paintButton (juce::Graphics& g, bool highlighted, bool
 
 UnisonControl::UnisonControl (TavrinAudioProcessor& p, int index, juce::Colour c)
     : processor (p), oscIndex (juce::jlimit (0, 2, index)), colour (c), gear (c),
-      voices (p, oscId (oscIndex, "UniVoices"), {}, c, [] (double v) { return juce::String (juce::roundToInt (v)); }),
+      voices (p, oscId (oscIndex, ParamSuffix::Osc::uniVoices), {}, c, [] (double v) { return juce::String (juce::roundToInt (v)); }),
       more ("more voices", true, c), fewer ("fewer voices", false, c)
 {
     gear.setTooltip ("Unison options: mode, stack, width, range, wavetable / warp spread");

@@ -1,8 +1,9 @@
 #include "ui/pages/osc/UnisonOptions.h"
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/ParamChoices.h"
-#include "params/ParamIds.h"
 #include "ui/widgets/EditorModSources.h"
 
 namespace
@@ -15,26 +16,26 @@ namespace
 UnisonOptions::UnisonOptions (TavrinAudioProcessor& p, int index, juce::Colour c)
     : processor (p), oscIndex (juce::jlimit (0, 2, index)), colour (c)
 {
-    const auto type = (int) getParameterValue (processor.apvts, oscId (oscIndex, "Type"));
+    const auto type = (int) getParameterValue (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::type));
 
     mode.addItemList (unisonModeChoices(), 1);
     stack.addItemList (unisonStackChoices(), 1);
-    modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, "UniMode"), mode);
-    stackAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, "UniStack"), stack);
+    modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::uniMode), mode);
+    stackAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::uniStack), stack);
     mode.setTooltip ("How the detuned voices are spread: Linear (even), Super (supersaw), Exp, Inv, Random");
     stack.setTooltip ("Stack octaves (or an octave + fifth) on the unison voices");
     addAndMakeVisible (mode);
     addAndMakeVisible (stack);
 
-    rows.push_back ({ addField ("UniDetune", "DETUNE", "How far the voices are detuned", twoDecimals),
-                      addField ("UniBlend", "BLEND", "Level of the outer voices against the centre voice", unisonOptionsPercent) });
+    rows.push_back ({ addField (ParamSuffix::Osc::uniDetune, "DETUNE", "How far the voices are detuned", twoDecimals),
+                      addField (ParamSuffix::Osc::uniBlend, "BLEND", "Level of the outer voices against the centre voice", unisonOptionsPercent) });
 
     std::vector<ValueField*> second {
-        addField ("UniWidth", "WIDTH", "Stereo width of the unison voices", unisonOptionsPercent),
-        addField ("UniRange", "RANGE", "Detune range in semitones (Detune 100% spreads the outer voices over this range)", rangeText)
+        addField (ParamSuffix::Osc::uniWidth, "WIDTH", "Stereo width of the unison voices", unisonOptionsPercent),
+        addField (ParamSuffix::Osc::uniRange, "RANGE", "Detune range in semitones (Detune 100% spreads the outer voices over this range)", rangeText)
     };
     if (type == 3 || type == 4)
-        second.push_back (addField ("UniSpan", "SPAN",
+        second.push_back (addField (ParamSuffix::Osc::uniSpan, "SPAN",
                                     type == 3 ? "Each voice takes its grains from a different place in the sample"
                                               : "Each voice scans the sample at a slightly different speed",
                                     unisonOptionsPercent));
@@ -42,13 +43,13 @@ UnisonOptions::UnisonOptions (TavrinAudioProcessor& p, int index, juce::Colour c
 
     std::vector<ValueField*> third;
     if (type == 0)
-        third.push_back (addField ("UniWTPos", "WT POS", "Each voice reads a slightly different wavetable position", unisonOptionsPercent));
+        third.push_back (addField (ParamSuffix::Osc::uniWTPos, "WT POS", "Each voice reads a slightly different wavetable position", unisonOptionsPercent));
     if (type == 1 || type == 2 || type == 4)
-        third.push_back (addField ("UniStart", "START", "Each voice starts at a different point of the sample", unisonOptionsPercent));
+        third.push_back (addField (ParamSuffix::Osc::uniStart, "START", "Each voice starts at a different point of the sample", unisonOptionsPercent));
     if (type >= 0 && type <= 2)
     {
-        third.push_back (addField ("UniWarp1", "WARP 1", "Each voice gets a slightly different Warp 1 amount", unisonOptionsPercent));
-        third.push_back (addField ("UniWarp2", "WARP 2", "Each voice gets a slightly different Warp 2 amount", unisonOptionsPercent));
+        third.push_back (addField (ParamSuffix::Osc::uniWarp1, "WARP 1", "Each voice gets a slightly different Warp 1 amount", unisonOptionsPercent));
+        third.push_back (addField (ParamSuffix::Osc::uniWarp2, "WARP 2", "Each voice gets a slightly different Warp 2 amount", unisonOptionsPercent));
     }
     if (! third.empty())
         rows.push_back (std::move (third));

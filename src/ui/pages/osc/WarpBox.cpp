@@ -1,8 +1,9 @@
 #include "ui/pages/osc/WarpBox.h"
 
 #include "engine/tables/WarpModeNames.h"
-#include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "plugin/params/PlainValues.h"
 #include "ui/Prompts.h"
 #include "ui/widgets/ComboTextFit.h"
@@ -60,17 +61,19 @@ void WarpBox::paintOverChildren (juce::Graphics& g)
 
 juce::String WarpBox::parameterId() const
 {
-    return oscId (oscIndex, "Warp" + juce::String (slot) + "Mode");
+    namespace S = ParamSuffix::Osc;
+    return oscId (oscIndex, slot == 2 ? S::warp2Mode : S::warp1Mode);
 }
 
 juce::String WarpBox::fmParameterId() const
 {
-    return oscId (oscIndex, "Warp" + juce::String (slot) + "FM");
+    namespace S = ParamSuffix::Osc;
+    return oscId (oscIndex, slot == 2 ? S::warp2FM : S::warp1FM);
 }
 
 bool WarpBox::isSpectral() const
 {
-    return (int) getParameterValue (processor.apvts, oscId (oscIndex, "Type")) == spectralType;
+    return (int) getParameterValue (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::type)) == spectralType;
 }
 
 std::vector<int> WarpBox::stepOrder (bool spectral)
@@ -204,10 +207,12 @@ void WarpBox::applyMenuResult (int itemId)
 
 void WarpBox::swapWarps (TavrinAudioProcessor& processor, int oscIndex)
 {
-    for (const auto* suffix : { "Mode", "Amt", "FM" })
+    namespace S = ParamSuffix::Osc;
+    const std::pair<const char*, const char*> pairs[] { { S::warp1Mode, S::warp2Mode }, { S::warp1Amt, S::warp2Amt }, { S::warp1FM, S::warp2FM } };
+    for (const auto& [firstSuffix, secondSuffix] : pairs)
     {
-        auto* first = processor.apvts.getParameter (oscId (oscIndex, juce::String ("Warp1") + suffix));
-        auto* second = processor.apvts.getParameter (oscId (oscIndex, juce::String ("Warp2") + suffix));
+        auto* first = processor.apvts.getParameter (oscId (oscIndex, firstSuffix));
+        auto* second = processor.apvts.getParameter (oscId (oscIndex, secondSuffix));
         if (first == nullptr || second == nullptr)
             continue;
         const auto a = first->getValue();

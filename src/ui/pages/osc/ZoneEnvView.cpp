@@ -1,7 +1,8 @@
 #include "ui/pages/osc/ZoneEnvView.h"
 
-#include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
+#include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelPainters.h"
 #include "ui/widgets/EditorModSources.h"
 
@@ -9,21 +10,21 @@
 
 namespace
 {
-    constexpr std::array<const char*, 7> zoneEnvViewSignatureSuffixes { "ZoneOn", "ZoneDelay", "ZoneA", "ZoneH", "ZoneD", "ZoneS", "ZoneR" };
+    constexpr std::array<const char*, 7> zoneEnvViewSignatureSuffixes { ParamSuffix::Osc::zoneOn, ParamSuffix::Osc::zoneDelay, ParamSuffix::Osc::zoneA, ParamSuffix::Osc::zoneH, ParamSuffix::Osc::zoneD, ParamSuffix::Osc::zoneS, ParamSuffix::Osc::zoneR };
 }
 
 ZoneEnvView::ZoneEnvView (TavrinAudioProcessor& p, int index, juce::Colour c)
     : processor (p), oscIndex (juce::jlimit (0, 2, index)), colour (c),
-      velocityField (p, oscId (oscIndex, "VelTrk"), "VEL TRACK", c,
+      velocityField (p, oscId (oscIndex, ParamSuffix::Osc::velTrk), "VEL TRACK", c,
                      [] (double v) { return juce::String (juce::roundToInt (v * 100.0)); })
 {
     overrideSwitch.setColour (juce::ToggleButton::tickColourId, colour);
     overrideSwitch.setTooltip ("Envelope override: this oscillator follows this envelope instead of Env 1");
-    overrideAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, "ZoneOn"), overrideSwitch);
+    overrideAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::zoneOn), overrideSwitch);
 
     velocitySwitch.setColour (juce::ToggleButton::tickColourId, colour);
     velocitySwitch.setTooltip ("Velocity track on / off: softer notes play this oscillator quieter");
-    velocityAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, "VelTrkOn"), velocitySwitch);
+    velocityAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, oscId (oscIndex, ParamSuffix::Osc::velTrkOn), velocitySwitch);
 
     velocityField.setTooltip ("How much the velocity changes this oscillator's level");
 
@@ -70,13 +71,13 @@ juce::Rectangle<float> ZoneEnvView::plotArea() const
 
 float ZoneEnvView::sustainSeconds() const
 {
-    return 0.25f * (paramValue ("ZoneDelay") + paramValue ("ZoneA") + paramValue ("ZoneH") + paramValue ("ZoneD") + paramValue ("ZoneR")) + 0.05f;
+    return 0.25f * (paramValue (ParamSuffix::Osc::zoneDelay) + paramValue (ParamSuffix::Osc::zoneA) + paramValue (ParamSuffix::Osc::zoneH) + paramValue (ParamSuffix::Osc::zoneD) + paramValue (ParamSuffix::Osc::zoneR)) + 0.05f;
 }
 
 std::array<juce::Point<float>, 7> ZoneEnvView::envelopePoints() const
 {
-    const auto dl = paramValue ("ZoneDelay"), a = paramValue ("ZoneA"), hold = paramValue ("ZoneH");
-    const auto d = paramValue ("ZoneD"), r = paramValue ("ZoneR"), s = paramValue ("ZoneS");
+    const auto dl = paramValue (ParamSuffix::Osc::zoneDelay), a = paramValue (ParamSuffix::Osc::zoneA), hold = paramValue (ParamSuffix::Osc::zoneH);
+    const auto d = paramValue (ParamSuffix::Osc::zoneD), r = paramValue (ParamSuffix::Osc::zoneR), s = paramValue (ParamSuffix::Osc::zoneS);
     const auto m = sustainSeconds();
     const auto total = juce::jmax (dl + a + hold + d + m + r, 0.01f);
     const auto p = plotArea();
@@ -91,7 +92,7 @@ std::array<juce::Point<float>, 7> ZoneEnvView::envelopePoints() const
 void ZoneEnvView::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
-    const auto on = paramValue ("ZoneOn") > 0.5f;
+    const auto on = paramValue (ParamSuffix::Osc::zoneOn) > 0.5f;
     const auto k = on ? 1.0f : 0.35f;
     const auto p = plotArea();
     const auto x0 = p.getX(), y0 = p.getY(), width = p.getWidth(), height = p.getHeight(), yb = p.getBottom();

@@ -1,5 +1,6 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "params/ParamIds.h"
 #include "plugin/params/PlainValues.h"
@@ -12,10 +13,10 @@
 
 namespace
 {
-const char* const resetSuffixes[] { "Lo", "Hi", "VLo", "VHi", "Fold", "Warp" };
+const char* const resetSuffixes[] { ParamSuffix::Kmap::lo, ParamSuffix::Kmap::hi, ParamSuffix::Kmap::velLo, ParamSuffix::Kmap::velHi, ParamSuffix::Kmap::fold, ParamSuffix::Kmap::warp };
 juce::Font oscMapWindowBoldFont (float height) { return juce::Font (height, juce::Font::bold); }
 
-bool hasWarp (int row) { return row >= 0 && row < 5; }
+bool hasWarp (int row) { return row >= 0 && row < ParamSuffix::Kmap::arpKeyMap; }
 } // namespace
 
 OscMapWindow::OscMapWindow (TavrinAudioProcessor& p) : processor (p)
@@ -48,7 +49,8 @@ void OscMapWindow::close()
 //==============================================================================
 juce::String OscMapWindow::zoneParameterId (int row, bool high) const
 {
-    return kmapId (row, velocityMode ? (high ? "VHi" : "VLo") : (high ? "Hi" : "Lo"));
+    namespace S = ParamSuffix::Kmap;
+    return kmapId (row, velocityMode ? (high ? S::velHi : S::velLo) : (high ? S::hi : S::lo));
 }
 
 int OscMapWindow::zoneLow (int row) const
@@ -277,12 +279,12 @@ void OscMapWindow::mouseDown (const juce::MouseEvent& e)
                 continue;
             if (pos.x >= 13 && pos.x < 31)
             {
-                toggleSwitch (row, "Fold");
+                toggleSwitch (row, ParamSuffix::Kmap::fold);
                 return;
             }
             if (hasWarp (row) && pos.x >= 45 && pos.x < 63)
             {
-                toggleSwitch (row, "Warp");
+                toggleSwitch (row, ParamSuffix::Kmap::warp);
                 return;
             }
         }

@@ -1,6 +1,7 @@
 #include "ui/pages/oscmap/OscMapWindow.h"
 
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "ui/look/UiColours.h"
 #include "ui/pages/oscmap/KeyMapText.h"
 #include "ui/pages/oscmap/OscMapPalette.h"
@@ -86,9 +87,9 @@ void OscMapWindow::paint (juce::Graphics& g)
         if (velocityMode)
             continue;
         const auto centre = (float) rowCentre (row);
-        paintSwitch (g, { 17.0f, centre - 5.0f, 10.0f, 10.0f }, switchOn (row, "Fold"), pal.accent);
+        paintSwitch (g, { 17.0f, centre - 5.0f, 10.0f, 10.0f }, switchOn (row, ParamSuffix::Kmap::fold), pal.accent);
         if (row < 5)
-            paintSwitch (g, { 49.0f, centre - 5.0f, 10.0f, 10.0f }, switchOn (row, "Warp"), pal.accent);
+            paintSwitch (g, { 49.0f, centre - 5.0f, 10.0f, 10.0f }, switchOn (row, ParamSuffix::Kmap::warp), pal.accent);
     }
 
     // KEY / VEL tabs and RESET ALL.

@@ -1,6 +1,7 @@
 #include "ui/pages/seq/SeqPage.h"
 
 #include "engine/tables/TempoTables.h"
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "sequencer/step/StepSequencer.h"
 #include "ui/look/PanelPainters.h"
@@ -32,13 +33,13 @@ SeqPage::SeqPage (TavrinAudioProcessor& p) : processor (p), grid (p)
     fillBox (modeBox, { "Off", "Arpeggiator", "Sequencer" });
     fillBox (rateBox, syncDivisionNames());
     fillBox (directionBox, { "Up", "Down", "Up/Down", "Random", "As Played" });
-    modeAttachment = std::make_unique<ComboAttachment> (state, "seqMode", modeBox);
-    rateAttachment = std::make_unique<ComboAttachment> (state, "seqRate", rateBox);
-    directionAttachment = std::make_unique<ComboAttachment> (state, "arpDir", directionBox);
+    modeAttachment = std::make_unique<ComboAttachment> (state, ParamIds::seqMode.getParamID(), modeBox);
+    rateAttachment = std::make_unique<ComboAttachment> (state, ParamIds::seqRate.getParamID(), rateBox);
+    directionAttachment = std::make_unique<ComboAttachment> (state, ParamIds::arpDir.getParamID(), directionBox);
 
     modChip = std::make_unique<ModSourceChip> (&processor, seqModSource, false);
 
-    const char* ids[] = { "seqGate", "seqSwing", "seqSteps", "arpOct" };
+    const juce::String ids[] = { ParamIds::seqGate.getParamID(), ParamIds::seqSwing.getParamID(), ParamIds::seqSteps.getParamID(), ParamIds::arpOct.getParamID() };
     const char* labels[] = { "Gate", "Swing", "Steps", "Octaves" };
     for (int i = 0; i < 4; ++i)
         knobs.push_back (std::make_unique<Knob> (processor, ids[i], labels[i], juce::Colour (colour)));

@@ -1,5 +1,6 @@
 #include "ui/pages/seq/StepGrid.h"
 
+#include "params/ParamIds.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "sequencer/step/StepSequencer.h"
 #include "ui/look/HardwareControls.h"
@@ -190,7 +191,7 @@ juce::RectangleList<int> StepGrid::takeChangedArea()
 {
     juce::RectangleList<int> area;
     const auto shared = sharedKey();
-    const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
+    const auto steps = (int) getParameterValue (processor.apvts, ParamIds::seqSteps.getParamID());
     const auto played = processor.getStepSequencer().currentStep.load (std::memory_order_relaxed);
     const auto everything = shared != shownShared;
     shownShared = shared;
@@ -221,7 +222,7 @@ juce::Rectangle<float> StepGrid::cellLayerBounds (int lane, int k) const noexcep
 
 void StepGrid::paint (juce::Graphics& g)
 {
-    const auto steps = (int) getParameterValue (processor.apvts, "seqSteps");
+    const auto steps = (int) getParameterValue (processor.apvts, ParamIds::seqSteps.getParamID());
     const auto played = processor.getStepSequencer().currentStep.load (std::memory_order_relaxed);
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! keepLayers || LayerCache::deviceBoxFor (getLocalBounds().toFloat(), scale).isEmpty())

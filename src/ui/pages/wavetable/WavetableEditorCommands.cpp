@@ -2,6 +2,8 @@
 // import and export, the REMOVE, SORT and MORPH menus and the formula. Each refusal is a
 // status text; every change of samples or frames ends in the 150 ms apply.
 
+#include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/content/OscContentState.h"
 #include "ui/pages/wavetable/WavetableEditorPanel.h"
 
@@ -73,7 +75,7 @@ void WavetableEditorPanel::importFile (const juce::File& file)
 {
     // The loader reads a file by the oscillator's source type, so the type is set first;
     // a failed load puts the old type back.
-    auto* type = processor.apvts.getParameter ("osc" + juce::String (oscIndex + 1) + "Type");
+    auto* type = processor.apvts.getParameter (oscId (oscIndex, ParamSuffix::Osc::type));
     const auto previous = type != nullptr ? type->getValue() : 0.0f;
     if (type != nullptr)
         PlainValues::set (*type, 0.0f);
