@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 
 namespace voiceCoreGoldenTest
 {
@@ -131,10 +133,33 @@ namespace
         }
         return f;
     }
+
+    /** Whether this process's FFTs run on FFTW: JUCE opens the library by this name and
+        uses its own transform when it cannot. */
+    bool fftsRunOnFftw()
+    {
+        static const bool found = []
+        {
+            auto* lib = dlopen ("libfftw3f.so", RTLD_LAZY | RTLD_LOCAL);
+            const auto has = lib != nullptr && dlsym (lib, "fftwf_execute_dft_r2c") != nullptr;
+            if (lib != nullptr)
+                dlclose (lib);
+            return has;
+        }();
+        return found;
+    }
+
+    /** The FM-both-ways patch on JUCE's own transform: its two oscillators modulating each
+        other carry the factory tables' last-bit differences between the two FFTs far beyond
+        the tolerance (every other patch holds within it on both). */
+    constexpr Figures fmBothWaysOnJuceFft =
+        { 0.00010147125907400412, 187.66392361053863, 905.94411322928386, 0, { 0.0142328842f, -0.0388071686f, -0.127477765f, 0.000992110581f }, { 180.885193f, 1.00000000f, 0.560549021f, 0.00000000f, 0.0714636296f, 0.00000000f, 0.00000000f, 0.00000000f, 0.00000000f, 0.256000012f, } };
+    constexpr const char* fmBothWays = "FM both ways with f1 and the global filter";
 }
 
 TEST (VoiceCoreGolden, FixedPatchesRenderAsBefore)
 {
+    // Captured with the factory tables built on FFTW.
     const Figures expected[] = {
 #include "VoiceCoreGoldenFigures.inc"
     };
@@ -155,7 +180,8 @@ TEST (VoiceCoreGolden, FixedPatchesRenderAsBefore)
         }
 
         ASSERT_LT (i, std::size (expected));
-        const auto& e = expected[i++];
+        const auto& e = ! fftsRunOnFftw() && std::strcmp (patch.what, fmBothWays) == 0 ? fmBothWaysOnJuceFft : expected[i];
+        ++i;
         const auto near = [] (double x) { return 2.0e-6 * std::abs (x) + 1.0e-7; };
         SCOPED_TRACE (patch.what);
         EXPECT_GT (f.sumSquares, 1.0);
