@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinSynth.h"
+#include "support/FftEngine.h"
 #include "support/ProcessorInternals.h"
 #include "support/ProcessorRender.h"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace voiceCoreGoldenTest
 {
@@ -134,21 +134,6 @@ namespace
         return f;
     }
 
-    /** Whether this process's FFTs run on FFTW: JUCE opens the library by this name and
-        uses its own transform when it cannot. */
-    bool fftsRunOnFftw()
-    {
-        static const bool found = []
-        {
-            auto* lib = dlopen ("libfftw3f.so", RTLD_LAZY | RTLD_LOCAL);
-            const auto has = lib != nullptr && dlsym (lib, "fftwf_execute_dft_r2c") != nullptr;
-            if (lib != nullptr)
-                dlclose (lib);
-            return has;
-        }();
-        return found;
-    }
-
     /** The FM-both-ways patch on JUCE's own transform: its two oscillators modulating each
         other carry the factory tables' last-bit differences between the two FFTs far beyond
         the tolerance (every other patch holds within it on both). */
@@ -180,7 +165,7 @@ TEST (VoiceCoreGolden, FixedPatchesRenderAsBefore)
         }
 
         ASSERT_LT (i, std::size (expected));
-        const auto& e = ! fftsRunOnFftw() && std::strcmp (patch.what, fmBothWays) == 0 ? fmBothWaysOnJuceFft : expected[i];
+        const auto& e = ! FftEngine::runsOnFftw() && std::strcmp (patch.what, fmBothWays) == 0 ? fmBothWaysOnJuceFft : expected[i];
         ++i;
         const auto near = [] (double x) { return 2.0e-6 * std::abs (x) + 1.0e-7; };
         SCOPED_TRACE (patch.what);
