@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 #include "plugin/TavrinSynth.h"
+#include "support/FftEngine.h"
 #include "support/ProcessorInternals.h"
 #include "support/ProcessorRender.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace voiceCoreGoldenTest
 {
@@ -131,10 +133,18 @@ namespace
         }
         return f;
     }
+
+    /** The FM-both-ways patch on JUCE's own transform: its two oscillators modulating each
+        other carry the factory tables' last-bit differences between the two FFTs far beyond
+        the tolerance (every other patch holds within it on both). */
+    constexpr Figures fmBothWaysOnJuceFft =
+        { 0.00010147125907400412, 187.66392361053863, 905.94411322928386, 0, { 0.0142328842f, -0.0388071686f, -0.127477765f, 0.000992110581f }, { 180.885193f, 1.00000000f, 0.560549021f, 0.00000000f, 0.0714636296f, 0.00000000f, 0.00000000f, 0.00000000f, 0.00000000f, 0.256000012f, } };
+    constexpr const char* fmBothWays = "FM both ways with f1 and the global filter";
 }
 
 TEST (VoiceCoreGolden, FixedPatchesRenderAsBefore)
 {
+    // Captured with the factory tables built on FFTW.
     const Figures expected[] = {
 #include "VoiceCoreGoldenFigures.inc"
     };
@@ -155,7 +165,8 @@ TEST (VoiceCoreGolden, FixedPatchesRenderAsBefore)
         }
 
         ASSERT_LT (i, std::size (expected));
-        const auto& e = expected[i++];
+        const auto& e = ! FftEngine::runsOnFftw() && std::strcmp (patch.what, fmBothWays) == 0 ? fmBothWaysOnJuceFft : expected[i];
+        ++i;
         const auto near = [] (double x) { return 2.0e-6 * std::abs (x) + 1.0e-7; };
         SCOPED_TRACE (patch.what);
         EXPECT_GT (f.sumSquares, 1.0);
