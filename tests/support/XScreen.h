@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
+#include "support/XConnection.h"
 
 /*  What the X server shows and where its keyboard focus is, asked over a connection of the
     test's own: the top-level windows of a process (by _NET_WM_PID) and their names, places and
@@ -13,19 +13,13 @@
 */
 namespace GuiTest
 {
-    class XScreen
+    class XScreen : private XConnection
     {
     public:
         using Window = unsigned long;
 
         XScreen()
         {
-            lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-            if (lib == nullptr)
-                return;
-            load (openDisplay, "XOpenDisplay");
-            load (closeDisplay, "XCloseDisplay");
-            load (defaultRoot, "XDefaultRootWindow");
             load (queryTree, "XQueryTree");
             load (xfree, "XFree");
             load (internAtom, "XInternAtom");
@@ -36,21 +30,7 @@ namespace GuiTest
             load (getImage, "XGetImage");
             load (getPixel, "XGetPixel");
             load (destroyImage, "XDestroyImage");
-            load (setErrorHandler, "XSetErrorHandler");
-            if (openDisplay && closeDisplay && defaultRoot && queryTree && xfree && internAtom && getProperty
-                && getAttributes && translate && getInputFocus && getImage && getPixel && destroyImage && setErrorHandler)
-                display = openDisplay (nullptr);
-            if (display != nullptr)
-                previousHandler = setErrorHandler ([] (void*, void*) { return 0; });
-        }
-
-        ~XScreen()
-        {
-            if (display != nullptr)
-            {
-                setErrorHandler (previousHandler);
-                closeDisplay (display);
-            }
+            open();
         }
 
         bool usable() const noexcept { return display != nullptr; }
@@ -217,19 +197,6 @@ namespace GuiTest
             return value;
         }
 
-        template <typename Function>
-        void load (Function& f, const char* name)
-        {
-            f = (Function) dlsym (lib, name);
-        }
-
-        using ErrorHandler = int (*) (void*, void*);
-        void* lib = nullptr;
-        void* display = nullptr;
-        ErrorHandler previousHandler = nullptr;
-        void* (*openDisplay) (const char*) = nullptr;
-        int (*closeDisplay) (void*) = nullptr;
-        Window (*defaultRoot) (void*) = nullptr;
         int (*queryTree) (void*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
         int (*xfree) (void*) = nullptr;
         unsigned long (*internAtom) (void*, const char*, int) = nullptr;
@@ -241,7 +208,6 @@ namespace GuiTest
         void* (*getImage) (void*, Window, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
         unsigned long (*getPixel) (void*, int, int) = nullptr;
         int (*destroyImage) (void*) = nullptr;
-        ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (XScreen)
     };

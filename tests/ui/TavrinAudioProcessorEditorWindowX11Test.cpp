@@ -5,13 +5,13 @@
 // Run by the x11 test entry; skipped without a display.
 
 #include "support/GuiTestSupport.h"
+#include "support/XConnection.h"
 #include "ui/pages/presets/PresetBarTestSupport.h"
 #include "ui/ScreenFit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace tavrinAudioProcessorEditorWindowX11Test
 {
@@ -39,27 +39,19 @@ namespace
         the keyboard focus: the process is then not the active application. Xlib is loaded as
         the GUI library loads it; errors (a window the window manager has not mapped yet) are
         ignored while it lives. */
-    struct ForeignWindow
+    struct ForeignWindow : private GuiTest::XConnection
     {
         /** A small window at the given screen position. */
         explicit ForeignWindow (juce::Point<int> position)
         {
-            lib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-            if (lib == nullptr)
-                return;
-            load (openDisplay, "XOpenDisplay");
-            load (closeDisplay, "XCloseDisplay");
-            load (defaultRoot, "XDefaultRootWindow");
             load (createWindow, "XCreateSimpleWindow");
             load (mapRaised, "XMapRaised");
             load (destroyWindow, "XDestroyWindow");
             load (moveWindow, "XMoveWindow");
             load (setInputFocus, "XSetInputFocus");
-            load (setErrorHandler, "XSetErrorHandler");
             load (sync, "XSync");
-            if (! usable() || (display = openDisplay (nullptr)) == nullptr)
+            if (! open())
                 return;
-            previousHandler = setErrorHandler ([] (void*, void*) { return 0; });
             window = createWindow (display, defaultRoot (display), position.x, position.y, 200, 100, 0, 0, 0);
             mapRaised (display, window);
             sync (display, 0);
@@ -72,8 +64,6 @@ namespace
                 return;
             destroyWindow (display, window);
             sync (display, 0);
-            setErrorHandler (previousHandler);
-            closeDisplay (display);
         }
 
         /** Moves the window where it was asked to be (a window manager may place it elsewhere
@@ -88,31 +78,14 @@ namespace
             return true;
         }
 
-        template <typename Function>
-        void load (Function& f, const char* name) { f = (Function) dlsym (lib, name); }
-
-        bool usable() const
-        {
-            return openDisplay && closeDisplay && defaultRoot && createWindow && mapRaised && destroyWindow && moveWindow && setInputFocus
-                && setErrorHandler && sync;
-        }
-
-        using ErrorHandler = int (*) (void*, void*);
-        void* lib = nullptr;
-        void* display = nullptr;
         unsigned long window = 0;
         juce::Point<int> at;
-        ErrorHandler previousHandler = nullptr;
-        void* (*openDisplay) (const char*) = nullptr;
-        int (*closeDisplay) (void*) = nullptr;
-        unsigned long (*defaultRoot) (void*) = nullptr;
         unsigned long (*createWindow) (void*, unsigned long, int, int, unsigned int, unsigned int, unsigned int, unsigned long,
                                        unsigned long) = nullptr;
         int (*mapRaised) (void*, unsigned long) = nullptr;
         int (*destroyWindow) (void*, unsigned long) = nullptr;
         int (*moveWindow) (void*, unsigned long, int, int) = nullptr;
         int (*setInputFocus) (void*, unsigned long, int, unsigned long) = nullptr;
-        ErrorHandler (*setErrorHandler) (ErrorHandler) = nullptr;
         int (*sync) (void*, int) = nullptr;
     };
 }
