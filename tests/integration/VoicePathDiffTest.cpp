@@ -611,6 +611,16 @@ namespace
                 { 1015, Kind::noteOn, "", 0.496062994f, 55 },
                 { 1296, Kind::restore, "", 0.0f, 0 },
             } },
+            // A held single voice rendered in blocks keeps only the centre channel of its
+            // decimators' newest frames, the rings' other channels made from it by the
+            // voice's gains when something reads them. Under a pan ramp the gains move every
+            // step: a restore whose sound reads the rings must find each frame with the gains
+            // it was made with, as the per-sample render made it, not the newest (-58.0 dB).
+            { "PanRampThenARestoreReadingTheRings", {
+                { 12241, Kind::noteOn, "", 0.677165329f, 59 },
+                { 12812, Kind::ramp, "osc1Pan", 0.444624782f, 0, 0.847352028f, 1024 },
+                { 13013, Kind::restore, "", 0.0f, 2 },
+            } },
             // A held note of Osc A alone, rendered in blocks with their fused reads (-138 dB
             // of the peak from the plain render, in its decimators' last frames), into a sound
             // whose Osc B modulates A (FM B > A) while the ramp's next step, 18 samples after
