@@ -628,10 +628,11 @@ namespace
             // 22 samples, from those last frames' roundings (-137 dB at sample 9650) as from
             // a nudge of the plain render's automation by one unit in the last place (-132
             // dB there). The fast render parts from the plain one at sample 9763, the nudged
-            // plain renders at 9748 and 9776, all up to +4 dB of the peak. Nothing else the
-            // load meets differs: with the ramp ended before the load, or the block render
-            // of Osc A off, the renders are the same bytes after it. Compared up to where
-            // the plain render parts from itself.
+            // plain renders at 9748 and 9776 (the fast one, nudged, from itself at 9747), all
+            // up to +4 dB of the peak, the four differences growing alike from the first
+            // ramp step after the load. Nothing else the load meets differs: with the ramp
+            // ended before the load the difference after it stays that of the last frames
+            // (-142 dB). Compared up to where the plain render parts from itself.
             { "SoundLoadUnderAnFmRamp", {
                 { 8274, Kind::ramp, "fmAB", 0.262335926f, 0, 0.623299599f, 3072 },
                 { 9203, Kind::noteOn, "", 0.354330719f, 50, 0.0f, 0 },
