@@ -584,7 +584,7 @@ namespace
             // A held four-voice stack, a restore that leaves a single voice for 11 samples
             // and one that brings the stack back: the single voice's centre histories hold
             // the stack's frames too, and only the frames the single voice made go back into
-            // the rings, whose own frames keep the stack's sums (-14.5 dB).
+            // the rings, whose own frames keep the stack's sums (-45.5 dB).
             { "UnisonStackBackAfterAShortSingleVoice", {
                 { 10402, Kind::restore, "", 0.0f, 0 },
                 { 10897, Kind::noteOn, "", 0.275590539f, 57 },
