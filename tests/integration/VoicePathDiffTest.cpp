@@ -582,15 +582,10 @@ namespace
                 { 9600, Kind::sound, "", 0.0f, 0 },
                 { 12917, Kind::noteOn, "", 0.913385808f, 82 },
             } },
-            // A held note of Osc A alone (rendered in blocks, with their roundings) into a
-            // sound whose Osc B modulates A (FM B > A) while the ramp has A modulate B: a loop
-            // that grows those roundings into another waveform within 600 samples (+5 dB of
-            // the peak), as it grows a nudge of the plain render's automation by one unit in
-            // the last place. Compared up to where the plain render parts from itself.
             // A held four-voice stack, a restore that leaves a single voice for 11 samples
             // and one that brings the stack back: the single voice's centre histories hold
             // the stack's frames too, and only the frames the single voice made go back into
-            // the rings, whose own frames keep the stack's sums (-14.5 dB).
+            // the rings, whose own frames keep the stack's sums (-45.5 dB).
             { "UnisonStackBackAfterAShortSingleVoice", {
                 { 10402, Kind::restore, "", 0.0f, 0 },
                 { 10897, Kind::noteOn, "", 0.275590539f, 57 },
@@ -617,6 +612,28 @@ namespace
                 { 1015, Kind::noteOn, "", 0.496062994f, 55 },
                 { 1296, Kind::restore, "", 0.0f, 0 },
             } },
+            // A held single voice rendered in blocks keeps only the centre channel of its
+            // decimators' newest frames, the rings' other channels made from it by the
+            // voice's gains when something reads them. Under a pan ramp the gains move every
+            // step: a restore whose sound reads the rings must find each frame with the gains
+            // it was made with, as the per-sample render made it, not the newest (-58.0 dB).
+            { "PanRampThenARestoreReadingTheRings", {
+                { 12241, Kind::noteOn, "", 0.677165329f, 59 },
+                { 12812, Kind::ramp, "osc1Pan", 0.444624782f, 0, 0.847352028f, 1024 },
+                { 13013, Kind::restore, "", 0.0f, 2 },
+            } },
+            // A held note of Osc A alone, rendered in blocks with their fused reads (-138 dB
+            // of the peak from the plain render, in its decimators' last frames), into a sound
+            // whose Osc B modulates A (FM B > A) while the ramp's next step, 18 samples after
+            // the load, has A modulate B: a loop that grows a difference e-fold about every
+            // 22 samples, from those last frames' roundings (-137 dB at sample 9650) as from
+            // a nudge of the plain render's automation by one unit in the last place (-132
+            // dB there). The fast render parts from the plain one at sample 9763, the nudged
+            // plain renders at 9748 and 9776 (the fast one, nudged, from itself at 9747), all
+            // up to +4 dB of the peak, the four differences growing alike from the first
+            // ramp step after the load. Nothing else the load meets differs: with the ramp
+            // ended before the load the difference after it stays that of the last frames
+            // (-142 dB). Compared up to where the plain render parts from itself.
             { "SoundLoadUnderAnFmRamp", {
                 { 8274, Kind::ramp, "fmAB", 0.262335926f, 0, 0.623299599f, 3072 },
                 { 9203, Kind::noteOn, "", 0.354330719f, 50, 0.0f, 0 },
