@@ -60,19 +60,26 @@ SpectralOscillator::SpectralOscillator()
 //==============================================================================
 void SpectralOscillator::startNote (juce::Random& random, int voices, float uniStart, int frameCount) noexcept
 {
-    // Every unison voice's phases come from the generator in order, 1025 draws each; those
-    // of the voices the note does not play yet are drawn when a frame first plays them.
+    // Every unison voice's phases come from the generator in order, 1025 draws each. They
+    // are drawn when a frame first resynthesises the voice (at the note's first sample when
+    // there is an analysis to read): until then nothing reads them.
     noteSeed = phaseSeed = (uint64_t) random.getSeed();
     drawnVoices = 0;
-    drawPhases (VoicePath::plain ? maxUnison : juce::jlimit (1, maxUnison, voices));
+    if (VoicePath::plain)
+        drawPhases (maxUnison);
     random.setSeed ((juce::int64) SpectralPhaseDraws::skip (noteSeed, (uint64_t) phases.size()));
 
     // A voice that played another note keeps nothing of it: its tail and its smeared
-    // spectrum would otherwise sound in the new note. Smear memory is written only by
-    // the unison voices a frame smeared; the rest of it is still zero.
-    std::fill (outLeft.begin(), outLeft.end(), 0.0f);
-    std::fill (outRight.begin(), outRight.end(), 0.0f);
-    std::fill (outSide.begin(), outSide.end(), 0.0f);
+    // spectrum would otherwise sound in the new note. The rings hold only zeros until a
+    // frame adds to them, and smear memory is written only by the unison voices a frame
+    // smeared; the rest is still zero.
+    if (ringsWritten || VoicePath::plain)
+    {
+        std::fill (outLeft.begin(), outLeft.end(), 0.0f);
+        std::fill (outRight.begin(), outRight.end(), 0.0f);
+        std::fill (outSide.begin(), outSide.end(), 0.0f);
+        ringsWritten = false;
+    }
     const auto smeared = VoicePath::plain ? smearState.size() : (size_t) (smearedVoices * bins);
     std::fill (smearState.begin(), smearState.begin() + (long) smeared, 0.0f);
     smearedVoices = 0;
@@ -633,6 +640,8 @@ void SpectralOscillator::inverseTransform (SpectralTransform& transform, const f
     const auto* out = transform.inverse (z);
     const auto* w = transform.window();
     const auto scale = transform.scale();
+
+    ringsWritten = true;
 
     // The ring from the read position on, in the two runs either side of its end.
     const auto firstRun = fftSize - readIndex;

@@ -56,9 +56,11 @@ public:
         unison start spread (uniStart, 0..1) over frameCount analysis frames. The next
         sample builds a fresh frame.
 
-        The generator moves on by all 16 x 1025 draws, but only the phases of the `voices`
-        unison voices the note plays are drawn now; a frame that plays more of them draws
-        theirs then, from the same place in the sequence (VoicePath::plain draws all). */
+        The generator moves on by all 16 x 1025 draws now, but a unison voice's phases are
+        drawn (from its own place in the sequence) when a frame first resynthesises it, and
+        the rings are cleared only when a frame has written them: a note start that no frame
+        follows (no analysis to read) costs neither. VoicePath::plain draws and clears all
+        here. */
     void startNote (juce::Random& random, int voices, float uniStart, int frameCount) noexcept;
 
     /** [message] Commits the pages of the arrays below before a note writes them (see
@@ -150,6 +152,7 @@ private:
     uint64_t phaseSeed = 0;     ///< the generator's state after the phases drawn so far
     int drawnVoices = maxUnison; ///< the unison voices whose phases this note has drawn
     int smearedVoices = 0;      ///< the unison voices whose smear memory may be non-zero
+    bool ringsWritten = false;  ///< a frame has added to the output rings since the last clear
 
     int sourceWrite = 0;
     int readIndex = 0;
