@@ -98,11 +98,12 @@ void TavrinAudioProcessor::Subsystems::processPiece (juce::AudioBuffer<float>& b
 //==============================================================================
 void TavrinAudioProcessor::Subsystems::seedGenerators (juce::int64 seed) noexcept
 {
-    // Each generator gets its own seed, drawn from this one.
+    // Each generator gets its own seed, drawn from this one. After a state load the voices
+    // are cold: the list spares every voice a read of its type (and the lock getVoice takes),
+    // which leaves only the stores of the seeds.
     juce::Random seeds (seed);
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
-            voice->setRandomSeed (seeds.nextInt64());
+    for (auto* voice : engineVoices)
+        voice->setRandomSeed (seeds.nextInt64());
     stepSequencer.random.setSeed (seeds.nextInt64());
     notesStarted = 0;
 }

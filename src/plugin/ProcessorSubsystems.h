@@ -58,6 +58,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 /** Everything the processor holds beside its parameters and state tree: the owner of each
     subsystem, the voices, and the block pipeline: its steps and the state it keeps between
     blocks. Made by the processor's constructor right after the parameters and destroyed
@@ -79,6 +81,8 @@ struct TavrinAudioProcessor::Subsystems
     VoiceParamRefs voiceParamRefs;
     /** Holds the synthesiser's voices side by side; made first, so it outlives them. */
     std::unique_ptr<VoiceArena> voiceArena;
+    /** [message, at construction] The synthesiser's voices in slot order, as the engine's type. */
+    std::vector<SynthVoice*> engineVoices;
     TavrinSynth synth;
 
     /** The sound's name for hosts asking on their own threads; follows apvts.state. */

@@ -99,8 +99,13 @@ TavrinAudioProcessor::TavrinAudioProcessor (std::unique_ptr<MtsClient> microtuni
     s.engineState.spectralTransform = &s.voiceSpectralTransform;
 
     s.voiceArena = std::make_unique<VoiceArena> (SynthVoice::arenaSlotBytes(), numVoices);
+    s.engineVoices.reserve ((size_t) numVoices);
     for (int i = 0; i < numVoices; ++i)
-        s.synth.addVoice (new (*s.voiceArena) SynthVoice (s.mirroredVoiceRefs, s.engineState));
+    {
+        auto* voice = new (*s.voiceArena) SynthVoice (s.mirroredVoiceRefs, s.engineState);
+        s.synth.addVoice (voice);
+        s.engineVoices.push_back (voice);
+    }
     s.engineState.notesStarted = &s.notesStarted;
     s.seedGenerators (s.randomSeed.load());
 

@@ -3,6 +3,8 @@
 #include "factory/FactoryExtraLibrary.h"
 #include "factory/FactorySoundBuilder.h"
 #include "factory/FactorySoundList.h"
+#include "engine/tables/SampleData.h"
+#include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
 #include "plugin/settings/EngineSettings.h"
@@ -706,6 +708,71 @@ TEST (VoicePathDiff, QualityRaisedUnderAHeldNote)
         { 9411, Kind::quality, "", 0.0f, 2 },
     };
     EXPECT_TRUE (compare (events).same) << report (events);
+}
+
+// OSC A Spectral on an analysed sample, two voices of polyphony: notes that steal voices
+// whose rings and smear memory the last note wrote, the unison count raised under a held
+// note (the new unison voices' phases are drawn then on the fast path, at the note start on
+// the plain one) and lowered, smear switched on and off. Each render must be the plain one.
+TEST (VoicePathDiff, SpectralNoteStartsAndUnisonChanges)
+{
+    SampleData::Ptr tone (new SampleData());
+    tone->sampleRate = rate;
+    tone->left.resize ((size_t) rate);
+    juce::Random noise (5);
+    for (size_t i = 0; i < tone->left.size(); ++i)
+    {
+        const auto t = (double) i / rate;
+        tone->left[i] = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
+                                 + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 660.0 * t * (1.0 + 0.2 * t))
+                                 + 0.05 * (noise.nextDouble() - 0.5));
+    }
+    tone->prepare (true);
+    OscSources sources;
+    sources.sample = tone;
+
+    TavrinAudioProcessor layout;
+    const auto value = [&layout] (const char* id, float plain)
+    {
+        return layout.apvts.getParameter (id)->convertTo0to1 (plain);
+    };
+    const auto voices = [&value] (int n) { return value ("osc1UniVoices", (float) n); };
+    const std::vector<Event> events {
+        { 0, Kind::param, "osc1Type", value ("osc1Type", 4.0f) },
+        { 0, Kind::param, "polyVoices", value ("polyVoices", 2.0f) },
+        { 0, Kind::param, "osc1UniStart", 0.6f },
+        { 0, Kind::param, "osc1Warp2Amt", 0.8f },
+        { 16, Kind::noteOn, "", 0.8f, 57 },
+        { 1500, Kind::param, "osc1Warp2Mode", value ("osc1Warp2Mode", 66.0f) },
+        { 2600, Kind::param, "osc1UniVoices", voices (5) },
+        { 4100, Kind::noteOn, "", 0.7f, 64 },
+        { 5300, Kind::noteOn, "", 0.9f, 60 },
+        { 7000, Kind::param, "osc1UniVoices", voices (2) },
+        { 8000, Kind::noteOff, "", 0.0f, 57 },
+        { 8000, Kind::noteOff, "", 0.0f, 64 },
+        { 8000, Kind::noteOff, "", 0.0f, 60 },
+        { 9500, Kind::param, "osc1Warp2Mode", 0.0f },
+        { 10000, Kind::noteOn, "", 0.6f, 62 },
+        { 11000, Kind::param, "osc1UniVoices", voices (16) },
+        { 13000, Kind::noteOn, "", 0.5f, 69 },
+        { 14500, Kind::noteOn, "", 0.5f, 71 },
+        { 16000, Kind::param, "osc1UniVoices", voices (1) },
+    };
+
+    for (const auto midi : { Midi::atBlockStarts, Midi::insideBlocks })
+    {
+        auto renderPath = [&] (bool plain)
+        {
+            const VoicePath::ScopedPlain path (plain);
+            TavrinAudioProcessor p;
+            p.setOscSources (0, sources);
+            return render (p, events, midi);
+        };
+        const auto fast = renderPath (false), plain = renderPath (true);
+        const auto o = differenceOf (fast, plain);
+        EXPECT_GT (o.peak, 0.01) << "the Spectral oscillator sounds";
+        EXPECT_TRUE (o.same) << 20.0 * std::log10 (o.worst / juce::jmax (o.peak, 1.0e-30)) << " dB at " << o.at;
+    }
 }
 
 // Every factory sound: a chord struck, held and released, and a note struck again, through

@@ -136,8 +136,10 @@ static void BM_SpectralVoicesPartialWarps (benchmark::State& state)
 BENCHMARK (BM_SpectralVoices)->Arg (1)->Arg (16)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectralVoicesPartialWarps)->Arg (16)->Iterations (1)->Unit (benchmark::kMillisecond);
 
-/** The note start of one Spectral oscillator: 16 x 1025 random bin phases, silent rings and
-    the unison scan offsets. A voice pays it once per Spectral oscillator and note. */
+/** The note start of one Spectral oscillator with 16 unison voices, alone: the generator
+    moved on by the 16 x 1025 phase draws, the rings and smear memory cleared where a frame
+    wrote them, the unison scan offsets. The phases themselves are drawn by the first frame
+    (BM_SpectralNoteStartFirstFrame). */
 static void BM_SpectralNoteStart (benchmark::State& state)
 {
     SpectralOscillator oscillator;
@@ -152,5 +154,31 @@ static void BM_SpectralNoteStart (benchmark::State& state)
 }
 
 BENCHMARK (BM_SpectralNoteStart);
+
+/** A note's start as its first sample pays it, on the bench sample with range (0) unison
+    voices: the note start, then the first sample, which builds the note's first frame (and
+    draws the phases of the unison voices it resynthesises). A voice pays it once per Spectral
+    oscillator and note, in the block the note starts in. */
+static void BM_SpectralNoteStartFirstFrame (benchmark::State& state)
+{
+    const auto data = benchSample();
+    const auto s = unisonSettings ((int) state.range (0), 0, 0);
+    SpectralTransform transform;
+    SpectralOscillator oscillator;
+    juce::Random random (11);
+    float sink = 0.0f;
+    for (auto _ : state)
+    {
+        oscillator.startNote (random, s.voices, 0.5f, data->mid.frameCount);
+        const auto out = oscillator.renderSample (s, *data, benchRate, transform, 0.0f, 0.0f, 0.0f, 0.0f);
+        sink += out.left;
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize (sink);
+    state.counters["us_per_note"] = benchmark::Counter ((double) state.iterations() * 1.0e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK (BM_SpectralNoteStartFirstFrame)->ArgName ("unison")->Arg (1)->Arg (16);
 
 } // namespace spectralBench

@@ -1,6 +1,8 @@
 #include "engine/osc/SpectralOscillator.h"
 
+#include "engine/VoicePath.h"
 #include "engine/osc/BinResynthesis.h"
+#include "engine/osc/SpectralPhaseDraws.h"
 #include "engine/osc/SpectralWarp.h"
 #include "engine/tables/SampleData.h"
 #include "engine/tables/WarpModes.h"
@@ -58,21 +60,50 @@ SpectralOscillator::SpectralOscillator()
 //==============================================================================
 void SpectralOscillator::startNote (juce::Random& random, int voices, float uniStart, int frameCount) noexcept
 {
-    for (auto& phi : phases)
-        phi = (float) (random.nextDouble() * juce::MathConstants<double>::twoPi);
+    // Every unison voice's phases come from the generator in order, 1025 draws each. They
+    // are drawn when a frame first resynthesises the voice (at the note's first sample when
+    // there is an analysis to read): until then nothing reads them.
+    noteSeed = phaseSeed = (uint64_t) random.getSeed();
+    drawnVoices = 0;
+    if (VoicePath::plain)
+        drawPhases (maxUnison);
+    random.setSeed ((juce::int64) SpectralPhaseDraws::skip (noteSeed, (uint64_t) phases.size()));
 
     // A voice that played another note keeps nothing of it: its tail and its smeared
-    // spectrum would otherwise sound in the new note.
-    std::fill (outLeft.begin(), outLeft.end(), 0.0f);
-    std::fill (outRight.begin(), outRight.end(), 0.0f);
-    std::fill (outSide.begin(), outSide.end(), 0.0f);
-    std::fill (smearState.begin(), smearState.end(), 0.0f);
+    // spectrum would otherwise sound in the new note. The rings hold only zeros until a
+    // frame adds to them, and smear memory is written only by the unison voices a frame
+    // smeared; the rest is still zero.
+    if (ringsWritten || VoicePath::plain)
+    {
+        std::fill (outLeft.begin(), outLeft.end(), 0.0f);
+        std::fill (outRight.begin(), outRight.end(), 0.0f);
+        std::fill (outSide.begin(), outSide.end(), 0.0f);
+        ringsWritten = false;
+    }
+    const auto smeared = VoicePath::plain ? smearState.size() : (size_t) (smearedVoices * bins);
+    std::fill (smearState.begin(), smearState.begin() + (long) smeared, 0.0f);
+    smearedVoices = 0;
     readIndex = 0;
     frameCountdown = 0;
 
     for (int l = 0; l < maxUnison; ++l)
         specPosition[(size_t) l] = l < voices ? (double) unisonSpreadPosition (l, voices) * (double) uniStart * 0.25 * (double) frameCount
                                               : 0.0;
+}
+
+void SpectralOscillator::drawPhases (int voices) noexcept
+{
+    if (voices <= drawnVoices)
+        return;
+    phaseSeed = SpectralPhaseDraws::draw (phaseSeed, phases.data() + (size_t) (drawnVoices * bins), (voices - drawnVoices) * bins);
+    drawnVoices = voices;
+}
+
+float SpectralOscillator::binPhase (int u, int k) const noexcept
+{
+    if (u < drawnVoices)
+        return phases[(size_t) (u * bins + k)];
+    return SpectralPhaseDraws::phaseAt (noteSeed, (uint64_t) (u * bins + k));
 }
 
 SpectralOscillator::Output SpectralOscillator::renderSample (const OscRenderSettings& s, const SampleData& data, double sampleRate,
@@ -384,6 +415,7 @@ void SpectralOscillator::shapeFrame (const FrameModes& modes, int u) noexcept
     {
         const auto c = std::sqrt (modes.smear) * 0.985f;
         auto* memory = smearState.data() + (size_t) (u * bins);
+        smearedVoices = std::max (smearedVoices, u + 1);
         for (size_t k = firstBin; k <= lastBin; ++k)
         {
             const auto centroid = amp[k] > 0.0f ? ampFreq[k] / amp[k] : (float) k;
@@ -444,6 +476,7 @@ void SpectralOscillator::renderFrame (const OscRenderSettings& s, const SampleDa
     const auto n = data.left.size();
     const auto voices = juce::jlimit (1, maxUnison, s.voices);
     multiVoice = voices > 1;
+    drawPhases (voices);
 
     const auto sideReady = data.side.frameCount == frames && data.side.magnitudes.size() == mid.magnitudes.size()
                            && data.side.frequencies.size() == mid.frequencies.size();
@@ -607,6 +640,8 @@ void SpectralOscillator::inverseTransform (SpectralTransform& transform, const f
     const auto* out = transform.inverse (z);
     const auto* w = transform.window();
     const auto scale = transform.scale();
+
+    ringsWritten = true;
 
     // The ring from the read position on, in the two runs either side of its end.
     const auto firstRun = fftSize - readIndex;

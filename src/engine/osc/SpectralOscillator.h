@@ -54,7 +54,13 @@ public:
     /** [audio] Note start: random bin phases drawn from the voice's generator (16 x 1025
         draws), silent rings and smear memory, and each unison voice's scan offset from the
         unison start spread (uniStart, 0..1) over frameCount analysis frames. The next
-        sample builds a fresh frame. */
+        sample builds a fresh frame.
+
+        The generator moves on by all 16 x 1025 draws now, but a unison voice's phases are
+        drawn (from its own place in the sequence) when a frame first resynthesises it, and
+        the rings are cleared only when a frame has written them: a note start that no frame
+        follows (no analysis to read) costs neither. VoicePath::plain draws and clears all
+        here. */
     void startNote (juce::Random& random, int voices, float uniStart, int frameCount) noexcept;
 
     /** [message] Commits the pages of the arrays below before a note writes them (see
@@ -81,7 +87,7 @@ public:
     double playhead() const noexcept { return playhead0; }
 
     /** The resynthesis phase of unison voice u's bin k, radians 0..2 pi. */
-    float binPhase (int u, int k) const noexcept { return phases[(size_t) (u * bins + k)]; }
+    float binPhase (int u, int k) const noexcept;
 
     /** The spectrum of unison voice 0 in 64 log-frequency bands (20 Hz .. 20 kHz) before
         and after the filters, as of the last frame. */
@@ -123,6 +129,7 @@ private:
     void collectSide (const Collect& c, const SpectralAnalysis& a, const FrameRead& r) noexcept;
     void addPartial (const Collect& c, float magnitude, float frequency, float* toAmp, float* toAmpFreq, bool display) noexcept;
     void shapeFrame (const FrameModes& modes, int u) noexcept;
+    void drawPhases (int voices) noexcept;
     void inverseTransform (SpectralTransform& transform, const float* reA, const float* imA,
                            const float* reB, const float* imB, float* ringA, float* ringB) noexcept;
 
@@ -140,6 +147,12 @@ private:
     LazyZeroSpan<float> outLeft, outRight, outSide;
     LazyZeroSpan<float> sourceRing, sourceMag;
     std::array<float, displayBands> displayA {}, displayB {};
+
+    uint64_t noteSeed = 0;      ///< the generator's state at the note start
+    uint64_t phaseSeed = 0;     ///< the generator's state after the phases drawn so far
+    int drawnVoices = maxUnison; ///< the unison voices whose phases this note has drawn
+    int smearedVoices = 0;      ///< the unison voices whose smear memory may be non-zero
+    bool ringsWritten = false;  ///< a frame has added to the output rings since the last clear
 
     int sourceWrite = 0;
     int readIndex = 0;

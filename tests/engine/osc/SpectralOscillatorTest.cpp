@@ -1,3 +1,4 @@
+#include "engine/VoicePath.h"
 #include "engine/osc/SpectralOscillator.h"
 #include "engine/tables/SampleData.h"
 #include "engine/tables/WarpModes.h"
@@ -373,6 +374,62 @@ TEST (SpectralOscillator, RendersWithoutAllocating)
         EXPECT_EQ (counter.count(), 0u) << c.mode1 << " " << c.mode2;
         EXPECT_LT (peak, 50.0f);
     }
+}
+
+TEST (SpectralOscillator, ANoteStartDrawsLaterPhasesAndClearsSmearAsThePlainPathDoes)
+{
+    // A note starts on one unison voice, smears, widens to sixteen voices mid-note (whose
+    // phases the fast path draws only then), and a second note starts on the same
+    // oscillator with two voices and plays four: every sample, every phase and the
+    // generator's state as the plain path, which draws and clears everything at the start.
+    const auto data = analysedSine (330.0, 1.0);
+    SpectralTransform fastTransform, plainTransform;
+    SpectralOscillator fast, plain;
+    juce::Random fastRandom (23), plainRandom (23);
+
+    const auto start = [&] (int voices)
+    {
+        fast.startNote (fastRandom, voices, 0.5f, data->mid.frameCount);
+        const VoicePath::ScopedPlain longWay;
+        plain.startNote (plainRandom, voices, 0.5f, data->mid.frameCount);
+    };
+    const auto play = [&] (int voices, int warp, int samples)
+    {
+        auto s = settings (voices);
+        s.spectralSpeed = 1.0f;
+        s.warp2Mode = warp;
+        for (int k = 0; k < voices; ++k)
+        {
+            s.ratio[(size_t) k] = std::exp2 (0.2 * (double) k / 12.0);
+            s.gainLeft[(size_t) k] = 1.0f / (float) (k + 1);
+        }
+        for (int i = 0; i < samples; ++i)
+        {
+            const auto a = fast.renderSample (s, *data, rate, fastTransform, 0.0f, 0.7f, 0.0f, 0.0f);
+            const auto b = plain.renderSample (s, *data, rate, plainTransform, 0.0f, 0.7f, 0.0f, 0.0f);
+            ASSERT_EQ (a.left, b.left) << voices << " voices, sample " << i;
+            ASSERT_EQ (a.right, b.right) << voices << " voices, sample " << i;
+        }
+    };
+    const auto samePhases = [&] (const char* when)
+    {
+        for (int u = 0; u < SpectralOscillator::maxUnison; ++u)
+            for (int k = 0; k < bins; ++k)
+                ASSERT_EQ (fast.binPhase (u, k), plain.binPhase (u, k)) << when << ": voice " << u << ", bin " << k;
+        EXPECT_EQ (fastRandom.getSeed(), plainRandom.getSeed()) << when;
+        EXPECT_EQ (fastRandom.nextInt(), plainRandom.nextInt()) << when;
+    };
+
+    start (1);
+    samePhases ("first note");
+    play (1, 66, 4096);
+    play (16, 66, 4096);
+    samePhases ("widened");
+    start (2);
+    samePhases ("second note");
+    play (2, 0, 2048);
+    play (4, 66, 4096);
+    samePhases ("second note widened");
 }
 
 } // namespace spectralOscillatorTest
