@@ -7,6 +7,7 @@
 #include "plugin/OscSources.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "plugin/TavrinSynth.h"
+#include "plugin/content/OscContentState.h"
 #include "plugin/settings/EngineSettings.h"
 
 #include <gtest/gtest.h>
@@ -765,7 +766,7 @@ TEST (VoicePathDiff, SpectralNoteStartsAndUnisonChanges)
         {
             const VoicePath::ScopedPlain path (plain);
             TavrinAudioProcessor p;
-            p.setOscSources (0, sources);
+            p.oscillatorContent().setOscSources (0, sources);
             return render (p, events, midi);
         };
         const auto fast = renderPath (false), plain = renderPath (true);
