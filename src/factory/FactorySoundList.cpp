@@ -1,5 +1,6 @@
 #include "factory/FactorySoundList.h"
 
+#include "fx/FxParamNames.h"
 #include "params/ParamIds.h"
 #include "params/ParamSuffix.h"
 
@@ -456,8 +457,8 @@ namespace
                   b.fx ("Dly", { { "Mix", 0.0f } });
                   b.macro (0, "Cutoff", ParamIds::fltCutoff.getParamID(), -0.6f);
                   b.macro (1, "Resonance", ParamIds::fltReso.getParamID(), 0.6f);
-                  b.macro (2, "Reverb", "fxRevMix", 0.5f);
-                  b.macro (3, "Delay", "fxDlyMix", 0.4f);
+                  b.macro (2, "Reverb", Fx::paramId<FxParam::Reverb> (FxParam::Reverb::mix), 0.5f);
+                  b.macro (3, "Delay", Fx::paramId<FxParam::Delay> (FxParam::Delay::mix), 0.4f);
               } },
         };
     }

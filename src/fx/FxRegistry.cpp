@@ -1,5 +1,7 @@
 #include "fx/FxRegistry.h"
 
+#include "fx/FxParamNames.h"
+
 #include "engine/tables/TempoTables.h"
 #include "fx/FxChoiceLists.h"
 #include "fx/FxFormats.h"
@@ -230,7 +232,7 @@ namespace
         info.colour = type.colour;
 
         Fx::UnitParam on;
-        on.suffix = "On";
+        on.suffix = Fx::onSuffix;
         on.nameLabel = "On";
         info.unitParams.push_back (std::move (on));
 

@@ -2,6 +2,7 @@
 
 #include "fx/FxRackLayout.h"
 #include "lab/CloneGeneMaps.h"
+#include "fx/FxParamNames.h"
 #include "params/ParamIds.h"
 #include "params/ParamSuffix.h"
 #include "plugin/PlayedTables.h"
@@ -167,23 +168,23 @@ namespace
 
     void writeEffects (const ParameterWriter& w, const CloneGenome& g)
     {
-        w.flag ("fxEqOn", CloneGenes::on (g[50]));
-        w.value ("fxEqLowGain", (g[51] - 0.5f) * 24.0f);
-        w.value ("fxEqHighGain", (g[52] - 0.5f) * 24.0f);
-        w.flag ("fxDistOn", CloneGenes::on (g[53]));
-        w.value ("fxDistDrive", CloneGenes::range (g[54], 0.0f, 0.8f));
-        w.value ("fxDistMix", CloneGenes::range (g[55], 0.1f, 1.0f));
-        w.flag ("fxChorOn", CloneGenes::on (g[56]));
-        w.value ("fxChorMix", CloneGenes::range (g[57], 0.0f, 0.8f));
-        w.value ("fxChorDepth", g[58]);
-        w.flag ("fxDlyOn", CloneGenes::on (g[59]));
-        w.value ("fxDlyMix", CloneGenes::range (g[60], 0.0f, 0.45f));
-        w.value ("fxDlyFeedback", CloneGenes::range (g[61], 0.0f, 0.7f));
-        w.norm ("fxDlyTime", CloneGenes::range (g[62], 0.2f, 0.8f));
-        w.flag ("fxRevOn", CloneGenes::on (g[63]));
-        w.value ("fxRevMix", CloneGenes::range (g[64], 0.0f, 0.6f));
-        w.value ("fxRevSize", g[65]);
-        w.norm ("fxRevDecay", CloneGenes::range (g[66], 0.1f, 0.7f));
+        w.flag (Fx::paramId<FxParam::Eq> (FxParam::Eq::onSwitch), CloneGenes::on (g[50]));
+        w.value (Fx::paramId<FxParam::Eq> (FxParam::Eq::lowGain), (g[51] - 0.5f) * 24.0f);
+        w.value (Fx::paramId<FxParam::Eq> (FxParam::Eq::highGain), (g[52] - 0.5f) * 24.0f);
+        w.flag (Fx::paramId<FxParam::Distortion> (FxParam::Distortion::onSwitch), CloneGenes::on (g[53]));
+        w.value (Fx::paramId<FxParam::Distortion> (FxParam::Distortion::drive), CloneGenes::range (g[54], 0.0f, 0.8f));
+        w.value (Fx::paramId<FxParam::Distortion> (FxParam::Distortion::mix), CloneGenes::range (g[55], 0.1f, 1.0f));
+        w.flag (Fx::paramId<FxParam::Chorus> (FxParam::Chorus::onSwitch), CloneGenes::on (g[56]));
+        w.value (Fx::paramId<FxParam::Chorus> (FxParam::Chorus::mix), CloneGenes::range (g[57], 0.0f, 0.8f));
+        w.value (Fx::paramId<FxParam::Chorus> (FxParam::Chorus::depth), g[58]);
+        w.flag (Fx::paramId<FxParam::Delay> (FxParam::Delay::onSwitch), CloneGenes::on (g[59]));
+        w.value (Fx::paramId<FxParam::Delay> (FxParam::Delay::mix), CloneGenes::range (g[60], 0.0f, 0.45f));
+        w.value (Fx::paramId<FxParam::Delay> (FxParam::Delay::feedback), CloneGenes::range (g[61], 0.0f, 0.7f));
+        w.norm (Fx::paramId<FxParam::Delay> (FxParam::Delay::time), CloneGenes::range (g[62], 0.2f, 0.8f));
+        w.flag (Fx::paramId<FxParam::Reverb> (FxParam::Reverb::onSwitch), CloneGenes::on (g[63]));
+        w.value (Fx::paramId<FxParam::Reverb> (FxParam::Reverb::mix), CloneGenes::range (g[64], 0.0f, 0.6f));
+        w.value (Fx::paramId<FxParam::Reverb> (FxParam::Reverb::size), g[65]);
+        w.norm (Fx::paramId<FxParam::Reverb> (FxParam::Reverb::decay), CloneGenes::range (g[66], 0.1f, 0.7f));
     }
 
     //==============================================================================
@@ -354,6 +355,9 @@ void TavrinClone::prepareProcessor (TavrinAudioProcessor& processor, const Clone
         set.value (id, v);
 
     processor.fxRackState().setFxRack (0, Fx::rackFromString ("Eq:0;Dist:0;Chor:0;Dly:0;Rev:0"));
-    for (const auto* id : { "fxEqOn", "fxDistOn", "fxChorOn", "fxDlyOn", "fxRevOn", "fxDlySync" })
+    namespace P = FxParam;
+    for (const auto& id : { Fx::paramId<P::Eq> (P::Eq::onSwitch), Fx::paramId<P::Distortion> (P::Distortion::onSwitch),
+                            Fx::paramId<P::Chorus> (P::Chorus::onSwitch), Fx::paramId<P::Delay> (P::Delay::onSwitch),
+                            Fx::paramId<P::Reverb> (P::Reverb::onSwitch), Fx::paramId<P::Delay> (P::Delay::sync) })
         set.value (id, 0.0f);
 }

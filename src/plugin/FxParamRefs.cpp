@@ -1,43 +1,30 @@
 #include "plugin/FxParamRefs.h"
 
 #include "engine/tables/TempoTables.h"
-#include "fx/FxParamTable.h"
+#include "fx/FxParamNames.h"
 #include "fx/FxRegistry.h"
 #include "plugin/TavrinAudioProcessor.h"
 
 namespace
 {
     /*  Each unit's cached entries by name: the "On" switch, then the parameters in the order
-        of FxParamTable.h, as the registry lists a unit's parameters. */
-#define TAVRIN_FX_POSITION(name, row, read, field) name,
-#define TAVRIN_FX_POSITIONS(Unit, PARAMS) \
-    struct Unit                           \
-    {                                     \
-        enum : int                        \
-        {                                 \
-            onSwitch,                     \
-            PARAMS (TAVRIN_FX_POSITION)   \
-        };                                \
-    };
-
-    TAVRIN_FX_POSITIONS (DistortionAt, TAVRIN_FX_DISTORTION_PARAMS)
-    TAVRIN_FX_POSITIONS (FilterAt, TAVRIN_FX_FILTER_PARAMS)
-    TAVRIN_FX_POSITIONS (EqAt, TAVRIN_FX_EQ_PARAMS)
-    TAVRIN_FX_POSITIONS (ChorusAt, TAVRIN_FX_CHORUS_PARAMS)
-    TAVRIN_FX_POSITIONS (FlangerAt, TAVRIN_FX_FLANGER_PARAMS)
-    TAVRIN_FX_POSITIONS (PhaserAt, TAVRIN_FX_PHASER_PARAMS)
-    TAVRIN_FX_POSITIONS (DimensionAt, TAVRIN_FX_DIMENSION_PARAMS)
-    TAVRIN_FX_POSITIONS (DelayAt, TAVRIN_FX_DELAY_PARAMS)
-    TAVRIN_FX_POSITIONS (ReverbAt, TAVRIN_FX_REVERB_PARAMS)
-    TAVRIN_FX_POSITIONS (CompressorAt, TAVRIN_FX_COMPRESSOR_PARAMS)
-    TAVRIN_FX_POSITIONS (LimiterAt, TAVRIN_FX_LIMITER_PARAMS)
-    TAVRIN_FX_POSITIONS (BodeAt, TAVRIN_FX_BODE_PARAMS)
-    TAVRIN_FX_POSITIONS (UtilityAt, TAVRIN_FX_UTILITY_PARAMS)
-    TAVRIN_FX_POSITIONS (SplitterLowHighAt, TAVRIN_FX_SPLITTER_LOW_HIGH_PARAMS)
-    TAVRIN_FX_POSITIONS (SplitterLowMidHighAt, TAVRIN_FX_SPLITTER_LOW_MID_HIGH_PARAMS)
-    TAVRIN_FX_POSITIONS (ConvolveAt, TAVRIN_FX_CONVOLVE_PARAMS)
-#undef TAVRIN_FX_POSITIONS
-#undef TAVRIN_FX_POSITION
+        of FxParamTable.h, as the registry lists a unit's parameters (FxParamNames.h). */
+    using DistortionAt = FxParam::Distortion;
+    using FilterAt = FxParam::Filter;
+    using EqAt = FxParam::Eq;
+    using ChorusAt = FxParam::Chorus;
+    using FlangerAt = FxParam::Flanger;
+    using PhaserAt = FxParam::Phaser;
+    using DimensionAt = FxParam::Dimension;
+    using DelayAt = FxParam::Delay;
+    using ReverbAt = FxParam::Reverb;
+    using CompressorAt = FxParam::Compressor;
+    using LimiterAt = FxParam::Limiter;
+    using BodeAt = FxParam::Bode;
+    using UtilityAt = FxParam::Utility;
+    using SplitterLowHighAt = FxParam::SplitterLowHigh;
+    using SplitterLowMidHighAt = FxParam::SplitterLowMidHigh;
+    using ConvolveAt = FxParam::Convolve;
 
     /** Reads one type's cached entries: truncated, switched or modulated. */
     struct UnitReader

@@ -6,6 +6,7 @@
 #include "engine/mod/ModShape.h"
 #include "fx/FxIrGenerator.h"
 #include "fx/FxParamId.h"
+#include "fx/FxParamNames.h"
 #include "fx/FxRackLayout.h"
 #include "fx/FxRegistry.h"
 #include "fx/FxShaperCurves.h"
@@ -342,9 +343,11 @@ namespace
 
     int clampIndex (int index) noexcept { return juce::jlimit (0, 2, index); }
 
+    /** The saved key of an embedded impulse: the main rack's impulse-choice id ("fxConvIR")
+        followed by the bus and the instance, as states have always stored it. */
     juce::Identifier irKey (int bus, int instance)
     {
-        return "fxConvIR" + juce::String (bus) + juce::String (instance);
+        return Fx::paramId<FxParam::Convolve> (FxParam::Convolve::ir) + juce::String (bus) + juce::String (instance);
     }
 
     juce::Identifier nameKey (int bus, int instance)

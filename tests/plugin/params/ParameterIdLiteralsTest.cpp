@@ -1,7 +1,9 @@
-// An instrument parameter's id is spelt in one place: the fixed ids are the constants of
+// A parameter's id is spelt in one place: the instrument's fixed ids are the constants of
 // params/ParamIds.h, a family's id is its builder (oscId, envId, ...) over a suffix of
-// params/ParamSuffix.h. Everything else names a parameter through them, so a misspelt name
-// does not build; a string literal equal to an id anywhere else in src/ fails here.
+// params/ParamSuffix.h, and an effect parameter's id is Fx::paramId over the names of
+// fx/FxParamNames.h (made from the lists of fx/FxParamTable.h). Everything else names a
+// parameter through them, so a misspelt name does not build; a string literal equal to any
+// id of the host's layout anywhere else in src/ fails here.
 
 #include "plugin/params/LayoutHolder.h"
 #include "plugin/params/ParameterLayout.h"
@@ -23,9 +25,9 @@ namespace
         return path == "params/ParamIds.h" || path == "params/ParamIds.cpp" || path == "params/ParamSuffix.h";
     }
 
-    std::set<std::string> instrumentIds()
+    std::set<std::string> layoutIds (juce::AudioProcessorValueTreeState::ParameterLayout layout)
     {
-        LayoutHolder holder (createParameterLayout());
+        LayoutHolder holder (std::move (layout));
         std::set<std::string> ids;
         for (auto* p : holder.getParameters())
             ids.insert (dynamic_cast<juce::AudioProcessorParameterWithID&> (*p).getParameterID().toStdString());
@@ -54,10 +56,11 @@ namespace
     }
 }
 
-TEST (ParameterIdLiterals, NoSourceButTheConstantsSpellsAnInstrumentParameterId)
+TEST (ParameterIdLiterals, NoSourceButTheConstantsSpellsAParameterId)
 {
-    const auto ids = instrumentIds();
-    ASSERT_EQ ((int) ids.size(), numInstrumentParameters);
+    const auto ids = layoutIds (makeParameterLayout());
+    ASSERT_EQ ((int) layoutIds (createParameterLayout()).size(), numInstrumentParameters);
+    ASSERT_GT ((int) ids.size(), numInstrumentParameters + 1000); // the effect racks' parameters too
 
     const auto all = SourceScan::sources (juce::File (TAVRIN_SOURCE_DIR).getChildFile ("src"));
     ASSERT_GT (all.size(), 100u);
@@ -68,7 +71,8 @@ TEST (ParameterIdLiterals, NoSourceButTheConstantsSpellsAnInstrumentParameterId)
             continue;
         for (const auto& [offset, text] : idLiterals (source.code, ids))
             ADD_FAILURE() << source.path << ":" << SourceScan::lineOf (source.code, offset) << " spells the parameter id \""
-                          << text << "\": name it through params/ParamIds.h (its constant or its family's builder)";
+                          << text << "\": name it through params/ParamIds.h (its constant or its family's builder) or, "
+                             "for an effect parameter, Fx::paramId over fx/FxParamNames.h";
     }
 }
 

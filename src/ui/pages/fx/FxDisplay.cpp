@@ -36,9 +36,18 @@ namespace
         }
     }
 
-    const char* const eqFreq[] { "LowFreq", "MidFreq", "HighFreq" };
-    const char* const eqGain[] { "LowGain", "MidGain", "HighGain" };
-    const char* const eqQ[] { "LowQ", "MidQ", "HighQ" };
+    namespace FxNames = FxParam;
+
+    /** The suffix of one of Unit's parameters (FxParamNames.h). */
+    template <typename Unit>
+    juce::String suffixOf (int position)
+    {
+        return Fx::paramSuffix<Unit> (position);
+    }
+
+    const int eqFreq[] { FxNames::Eq::lowFreq, FxNames::Eq::midFreq, FxNames::Eq::highFreq };
+    const int eqGain[] { FxNames::Eq::lowGain, FxNames::Eq::midGain, FxNames::Eq::highGain };
+    const int eqQ[] { FxNames::Eq::lowQ, FxNames::Eq::midQ, FxNames::Eq::highQ };
 
     /** The frequency-only transform shared by every display for the life of the process. */
     juce::dsp::FFT& sharedFft()
@@ -118,11 +127,15 @@ juce::StringArray FxDisplay::draggedParameters() const
 {
     switch (kind)
     {
-        case DelayBand: return { "Freq", "Q" };
-        case DistortionFilter: return { "Freq", "Q", "FiltType" };
-        case DistortionCurve: return { "Drive" };
-        case Equalizer: return { "LowFreq", "LowGain", "MidFreq", "MidGain", "HighFreq", "HighGain" };
-        case Filter: return { "ACut", "ARes" };
+        case DelayBand: return { suffixOf<FxNames::Delay> (FxNames::Delay::freq), suffixOf<FxNames::Delay> (FxNames::Delay::q) };
+        case DistortionFilter:
+            return { suffixOf<FxNames::Distortion> (FxNames::Distortion::freq), suffixOf<FxNames::Distortion> (FxNames::Distortion::q),
+                     suffixOf<FxNames::Distortion> (FxNames::Distortion::filtType) };
+        case DistortionCurve: return { suffixOf<FxNames::Distortion> (FxNames::Distortion::drive) };
+        case Equalizer:
+            return { suffixOf<FxNames::Eq> (FxNames::Eq::lowFreq),  suffixOf<FxNames::Eq> (FxNames::Eq::lowGain),  suffixOf<FxNames::Eq> (FxNames::Eq::midFreq),
+                     suffixOf<FxNames::Eq> (FxNames::Eq::midGain),  suffixOf<FxNames::Eq> (FxNames::Eq::highFreq), suffixOf<FxNames::Eq> (FxNames::Eq::highGain) };
+        case Filter: return { suffixOf<FxNames::Filter> (FxNames::Filter::aCut), suffixOf<FxNames::Filter> (FxNames::Filter::aRes) };
         default: return {};
     }
 }
@@ -151,7 +164,7 @@ float FxDisplay::yOfValue (float v, float lo, float hi) const noexcept
 //==============================================================================
 void FxDisplay::paint (juce::Graphics& g)
 {
-    const auto on = paramValue ("On") > 0.5f;
+    const auto on = paramValue (Fx::onSuffix) > 0.5f;
     paintAt (g, juce::Time::getMillisecondCounterHiRes() * 0.001 * (on ? 1.0 : 0.25));
 }
 
@@ -166,7 +179,7 @@ void FxDisplay::paintAt (juce::Graphics& g, double seconds)
 
     Frame f;
     f.r = plotArea();
-    f.on = paramValue ("On") > 0.5f;
+    f.on = paramValue (Fx::onSuffix) > 0.5f;
     f.c = colour.withMultipliedAlpha (f.on ? 1.0f : 0.45f);
     f.t = seconds;
 
@@ -238,8 +251,8 @@ int FxDisplay::nearestEqBand (juce::Point<float> position, bool xOnly) const
     auto bestDistance = std::numeric_limits<float>::max();
     for (int b = 0; b < 3; ++b)
     {
-        const auto x = std::log (juce::jmax (paramValue (eqFreq[b]), 20.0f) / 20.0f) * W / std::log (1000.0f);
-        const auto y = (H - 6.0f) + (6.0f - (H - 6.0f)) * (paramValue (eqGain[b]) + 18.0f) / 36.0f;
+        const auto x = std::log (juce::jmax (valueOf<FxNames::Eq> (eqFreq[b]), 20.0f) / 20.0f) * W / std::log (1000.0f);
+        const auto y = (H - 6.0f) + (6.0f - (H - 6.0f)) * (valueOf<FxNames::Eq> (eqGain[b]) + 18.0f) / 36.0f;
         const auto d = xOnly ? std::abs (position.x - x) : position.getDistanceFrom ({ x, y });
         if (d < bestDistance)
         {
@@ -280,15 +293,15 @@ void FxDisplay::mouseDown (const juce::MouseEvent& e)
     if (kind == Equalizer)
     {
         dragTarget = nearestEqBand (e.position, false);
-        setGesture (eqFreq[dragTarget], true);
-        setGesture (eqGain[dragTarget], true);
+        setGesture (suffixOf<FxNames::Eq> (eqFreq[dragTarget]), true);
+        setGesture (suffixOf<FxNames::Eq> (eqGain[dragTarget]), true);
         return;
     }
 
     if (kind == DistortionFilter && e.getMouseDownY() > getHeight() - 16)
         dragTarget = 1;
     if (kind == DistortionCurve)
-        driveAtDown = paramValue ("Drive");
+        driveAtDown = valueOf<FxNames::Distortion> (FxNames::Distortion::drive);
 
     for (const auto& s : suffixes)
         setGesture (s, true);
@@ -313,39 +326,39 @@ void FxDisplay::applyDrag (juce::Point<float> position, juce::Point<float> downP
     switch (kind)
     {
         case DelayBand:
-            setParamValue ("Freq", 40.0f * std::pow (450.0f, gx));
-            setParamValue ("Q", 1.0f - ey / H);
+            setParamValue (suffixOf<FxNames::Delay> (FxNames::Delay::freq), 40.0f * std::pow (450.0f, gx));
+            setParamValue (suffixOf<FxNames::Delay> (FxNames::Delay::q), 1.0f - ey / H);
             break;
         case DistortionFilter:
             if (dragTarget == 1)
             {
-                setParamValue ("FiltType", gx);
+                setParamValue (suffixOf<FxNames::Distortion> (FxNames::Distortion::filtType), gx);
             }
             else
             {
-                setParamValue ("Freq", 20.0f * std::pow (1000.0f, gx));
+                setParamValue (suffixOf<FxNames::Distortion> (FxNames::Distortion::freq), 20.0f * std::pow (1000.0f, gx));
                 const auto span = juce::jmax (1.0f, H - 16.0f);
-                setParamValue ("Q", 0.1f * std::pow (200.0f, juce::jlimit (0.0f, 1.0f, 1.0f - ey / span)));
+                setParamValue (suffixOf<FxNames::Distortion> (FxNames::Distortion::q), 0.1f * std::pow (200.0f, juce::jlimit (0.0f, 1.0f, 1.0f - ey / span)));
             }
             break;
         case DistortionCurve:
         {
             const auto d = (float) juce::roundToInt (position.y - downPosition.y);
-            setParamValue ("Drive", juce::jlimit (0.0f, 1.0f, driveAtDown - d / 150.0f));
+            setParamValue (suffixOf<FxNames::Distortion> (FxNames::Distortion::drive), juce::jlimit (0.0f, 1.0f, driveAtDown - d / 150.0f));
             break;
         }
         case Equalizer:
         {
             const auto band = juce::jlimit (0, 2, dragTarget);
-            setParamValue (eqFreq[band], 20.0f * std::pow (1000.0f, gx));
+            setParamValue (suffixOf<FxNames::Eq> (eqFreq[band]), 20.0f * std::pow (1000.0f, gx));
             const auto span = 6.0f - (H - 6.0f);
             if (span != 0.0f)
-                setParamValue (eqGain[band], (ey - (H - 6.0f)) * 36.0f / span - 18.0f);
+                setParamValue (suffixOf<FxNames::Eq> (eqGain[band]), (ey - (H - 6.0f)) * 36.0f / span - 18.0f);
             break;
         }
         case Filter:
-            setParamValue ("ACut", 20.0f * std::pow (1000.0f, gx));
-            setParamValue ("ARes", juce::jlimit (0.0f, 1.0f, 1.0f - ey / H));
+            setParamValue (suffixOf<FxNames::Filter> (FxNames::Filter::aCut), 20.0f * std::pow (1000.0f, gx));
+            setParamValue (suffixOf<FxNames::Filter> (FxNames::Filter::aRes), juce::jlimit (0.0f, 1.0f, 1.0f - ey / H));
             break;
         default:
             break;
@@ -362,8 +375,8 @@ void FxDisplay::mouseUp (const juce::MouseEvent&)
     if (kind == Equalizer)
     {
         const auto band = juce::jlimit (0, 2, dragTarget);
-        setGesture (eqFreq[band], false);
-        setGesture (eqGain[band], false);
+        setGesture (suffixOf<FxNames::Eq> (eqFreq[band]), false);
+        setGesture (suffixOf<FxNames::Eq> (eqGain[band]), false);
         return;
     }
     for (const auto& s : draggedParameters())
@@ -378,7 +391,7 @@ void FxDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
         return;
     }
     const auto band = nearestEqBand (e.position, true);
-    setParamValue (eqQ[band], paramValue (eqQ[band]) * std::pow (1.15f, wheel.deltaY * 4.0f));
+    setParamValue (suffixOf<FxNames::Eq> (eqQ[band]), valueOf<FxNames::Eq> (eqQ[band]) * std::pow (1.15f, wheel.deltaY * 4.0f));
     repaint();
 }
 

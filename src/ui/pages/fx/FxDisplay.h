@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxParamNames.h"
 #include "fx/FxUnit.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -123,6 +124,12 @@ private:
 
     juce::String idOf (const juce::String& suffix) const;
     float paramValue (const juce::String& suffix) const;
+    /** The value of one of Unit's parameters on this display's unit (FxParamNames.h). */
+    template <typename Unit>
+    float valueOf (int position) const
+    {
+        return paramValue (Fx::paramSuffix<Unit> (position));
+    }
     juce::RangedAudioParameter* parameterFor (const juce::String& suffix) const;
     void setParamValue (const juce::String& suffix, float value);
     void setGesture (const juce::String& suffix, bool begin);

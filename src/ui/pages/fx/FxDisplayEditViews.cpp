@@ -131,7 +131,7 @@ void FxDisplay::drawConvolveResponse (juce::Graphics& g, const Frame& f) const
 
 juce::String FxDisplay::convolveName() const
 {
-    const auto irKind = (int) paramValue ("IR");
+    const auto irKind = (int) valueOf<FxParam::Convolve> (FxParam::Convolve::ir);
     juce::String name;
     if (irKind == 15)
     {
@@ -149,8 +149,9 @@ juce::String FxDisplay::convolveName() const
 //==============================================================================
 void FxDisplay::drawDelayBand (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Delay;
     const auto r = f.r;
-    const auto f0 = paramValue ("Freq"), q = paramValue ("Q");
+    const auto f0 = valueOf<Names> (Names::freq), q = valueOf<Names> (Names::q);
     const auto o = (q * 9.7f + 0.3f) * 0.5f;
     const auto fl = f0 / std::exp2 (o), fh = f0 * std::exp2 (o);
     const auto base = r.getBottom() + 4.0f, top = r.getY() + r.getHeight() * 0.32f;
@@ -181,9 +182,10 @@ void FxDisplay::drawDelayBand (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawDistortionFilter (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Distortion;
     const auto r = f.r;
-    const auto mode = (int) paramValue ("FiltMode");
-    const auto f0 = juce::jmax (1.0f, paramValue ("Freq")), Q = paramValue ("Q"), morph = paramValue ("FiltType");
+    const auto mode = (int) valueOf<Names> (Names::filtMode);
+    const auto f0 = juce::jmax (1.0f, valueOf<Names> (Names::freq)), Q = valueOf<Names> (Names::q), morph = valueOf<Names> (Names::filtType);
     const auto P = r.withTrimmedBottom (14.0f);
     const auto q = juce::jmax (0.05f, Q), m = 2.0f * morph;
 
@@ -247,9 +249,10 @@ float FxDisplay::distortionShape (int mode, float x, float drive) const
 
 void FxDisplay::drawDistortionCurve (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Distortion;
     const auto r = f.r;
-    const auto mode = (int) paramValue ("Mode");
-    const auto drive = paramValue ("Drive");
+    const auto mode = (int) valueOf<Names> (Names::mode);
+    const auto drive = valueOf<Names> (Names::drive);
     const auto pointAt = [&] (float x) {
         const auto y = juce::jlimit (-1.1f, 1.1f, distortionShape (mode, x, drive));
         return juce::Point<float> (r.getCentreX() + r.getWidth() * x * 0.5f, r.getCentreY() - r.getHeight() * y * 0.45f);
@@ -276,26 +279,27 @@ void FxDisplay::drawDistortionCurve (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Eq;
     using Coefficients = juce::dsp::IIR::ArrayCoefficients<double>;
     const auto r = f.r;
-    const auto value = [this] (const char* s) { return (double) paramValue (s); };
+    const auto value = [this] (int position) { return (double) valueOf<Names> (position); };
     const auto gainOf = [] (double dB) { return (double) juce::Decibels::decibelsToGain ((float) dB, -100.0f); };
     const auto freq = [] (double hz) { return juce::jlimit (1.0, eqRate * 0.5, hz); };
     const auto qOf = [] (double q) { return juce::jmax (0.01, q); };
 
     std::array<double, 6> low {}, mid {}, high {};
-    switch ((int) value ("LowType"))
+    switch ((int) value (Names::lowType))
     {
-        case 1: low = Coefficients::makePeakFilter (eqRate, freq (value ("LowFreq")), qOf (value ("LowQ")), gainOf (value ("LowGain"))); break;
-        case 2: low = Coefficients::makeHighPass (eqRate, freq (value ("LowFreq")), qOf (value ("LowQ"))); break;
-        default: low = Coefficients::makeLowShelf (eqRate, freq (value ("LowFreq")), qOf (value ("LowQ")), gainOf (value ("LowGain"))); break;
+        case 1: low = Coefficients::makePeakFilter (eqRate, freq (value (Names::lowFreq)), qOf (value (Names::lowQ)), gainOf (value (Names::lowGain))); break;
+        case 2: low = Coefficients::makeHighPass (eqRate, freq (value (Names::lowFreq)), qOf (value (Names::lowQ))); break;
+        default: low = Coefficients::makeLowShelf (eqRate, freq (value (Names::lowFreq)), qOf (value (Names::lowQ)), gainOf (value (Names::lowGain))); break;
     }
-    mid = Coefficients::makePeakFilter (eqRate, freq (value ("MidFreq")), qOf (value ("MidQ")), gainOf (value ("MidGain")));
-    switch ((int) value ("HighType"))
+    mid = Coefficients::makePeakFilter (eqRate, freq (value (Names::midFreq)), qOf (value (Names::midQ)), gainOf (value (Names::midGain)));
+    switch ((int) value (Names::highType))
     {
-        case 1: high = Coefficients::makePeakFilter (eqRate, freq (value ("HighFreq")), qOf (value ("HighQ")), gainOf (value ("HighGain"))); break;
-        case 2: high = Coefficients::makeLowPass (eqRate, freq (juce::jmin (value ("HighFreq"), 20000.0)), qOf (value ("HighQ"))); break;
-        default: high = Coefficients::makeHighShelf (eqRate, freq (value ("HighFreq")), qOf (value ("HighQ")), gainOf (value ("HighGain"))); break;
+        case 1: high = Coefficients::makePeakFilter (eqRate, freq (value (Names::highFreq)), qOf (value (Names::highQ)), gainOf (value (Names::highGain))); break;
+        case 2: high = Coefficients::makeLowPass (eqRate, freq (juce::jmin (value (Names::highFreq), 20000.0)), qOf (value (Names::highQ))); break;
+        default: high = Coefficients::makeHighShelf (eqRate, freq (value (Names::highFreq)), qOf (value (Names::highQ)), gainOf (value (Names::highGain))); break;
     }
 
     const std::array<std::array<double, 6>, 3> chain { mid, low, high };
@@ -321,12 +325,12 @@ void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
     g.fillPath (fill);
     strokeFxGraph (g, curve, f.c, 1.8f);
 
-    const char* const freqs[] { "LowFreq", "MidFreq", "HighFreq" };
-    const char* const gains[] { "LowGain", "MidGain", "HighGain" };
+    const int freqs[] { Names::lowFreq, Names::midFreq, Names::highFreq };
+    const int gains[] { Names::lowGain, Names::midGain, Names::highGain };
     const auto halo = (float) ((std::sin (f.t * 3.0) * 0.5 + 0.5) * 0.15 + 0.15);
     for (int b = 0; b < 3; ++b)
     {
-        const juce::Point<float> centre (xOfFrequency (paramValue (freqs[b])), yOfValue (paramValue (gains[b]), -18.0f, 18.0f));
+        const juce::Point<float> centre (xOfFrequency (valueOf<Names> (freqs[b])), yOfValue (valueOf<Names> (gains[b]), -18.0f, 18.0f));
         g.setColour (f.c.withAlpha (halo));
         g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre (centre));
         g.setColour (b == 1 ? f.c.brighter (0.5f) : juce::Colours::white);
@@ -337,9 +341,10 @@ void FxDisplay::drawEqualizer (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawFilter (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Filter;
     const auto r = f.r;
-    const auto type = juce::jlimit (0, 118, (int) paramValue ("Type"));
-    const auto cutoff = paramValue ("ACut"), resonance = paramValue ("ARes"), var = paramValue ("Var");
+    const auto type = juce::jlimit (0, 118, (int) valueOf<Names> (Names::type));
+    const auto cutoff = valueOf<Names> (Names::aCut), resonance = valueOf<Names> (Names::aRes), var = valueOf<Names> (Names::var);
 
     if (liveSpectrum)
         drawLiveSpectrum (g, f, 0.5f);

@@ -68,9 +68,10 @@ juce::String FxDisplay::polarityLabel (bool right, bool inverted)
 //==============================================================================
 void FxDisplay::drawBode (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Bode;
     const auto r = f.r;
-    const auto shift = paramValue ("Shift") / 2000.0f * paramValue ("Range");
-    const auto dir = paramValue ("Dir"), spread = paramValue ("Spread"), fb = paramValue ("Feedback");
+    const auto shift = valueOf<Names> (Names::shift) / 2000.0f * valueOf<Names> (Names::range);
+    const auto dir = valueOf<Names> (Names::dir), spread = valueOf<Names> (Names::spread), fb = valueOf<Names> (Names::feedback);
     const auto s = (1.0f - std::abs (dir)) * spread;
     const float directions[] { juce::jlimit (-1.0f, 1.0f, dir + s), juce::jlimit (-1.0f, 1.0f, dir - s) };
     const auto echoes = fb > 0.02f ? 3 : 1;
@@ -111,8 +112,9 @@ void FxDisplay::drawBode (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawChorus (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Chorus;
     const auto r = f.r;
-    const auto d1 = paramValue ("Delay"), d2 = paramValue ("Delay2"), depth = paramValue ("Depth"), fb = paramValue ("Feedback");
+    const auto d1 = valueOf<Names> (Names::delay), d2 = valueOf<Names> (Names::delay2), depth = valueOf<Names> (Names::depth), fb = valueOf<Names> (Names::feedback);
     const auto phase = feed().phase[3].load (std::memory_order_relaxed);
 
     for (int row = 0; row < 2; ++row)
@@ -145,13 +147,14 @@ void FxDisplay::drawChorus (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawCompressor (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Compressor;
     const auto r = f.r;
-    const auto ratioParam = paramValue ("Ratio");
+    const auto ratioParam = valueOf<Names> (Names::ratio);
     const auto ratio = ratioParam >= 19.9f ? 1000.0f : juce::jmax (1.0f, ratioParam);
-    const auto thr = paramValue ("Thresh");
+    const auto thr = valueOf<Names> (Names::thresh);
     const auto& fd = feed();
 
-    if ((int) paramValue ("Mode") != 1)
+    if ((int) valueOf<Names> (Names::mode) != 1)
     {
         const auto meter = r.withTrimmedLeft (juce::jmax (0.0f, r.getWidth() - 14.0f));
         const auto rest = r.withRight (juce::jmax (r.getX(), meter.getX() - 8.0f));
@@ -192,14 +195,15 @@ void FxDisplay::drawCompressor (juce::Graphics& g, const Frame& f) const
         text (g, letters[b], column.withHeight (12.0f), juce::Justification::centred, 9.5f, true, fxDisplayViewsWhite (0.45f));
     }
 
-    text (g, crossoverLabel (paramValue ("XLow"), paramValue ("XHigh")), r, juce::Justification::bottomRight, 8.5f, false, fxDisplayViewsWhite (0.35f));
+    text (g, crossoverLabel (valueOf<Names> (Names::xLow), valueOf<Names> (Names::xHigh)), r, juce::Justification::bottomRight, 8.5f, false, fxDisplayViewsWhite (0.35f));
 }
 
 //==============================================================================
 void FxDisplay::drawFlanger (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Flanger;
     const auto r = f.r;
-    const auto D = paramValue ("Depth") * 6.0f, fb = paramValue ("Feedback"), ph = paramValue ("Phase");
+    const auto D = valueOf<Names> (Names::depth) * 6.0f, fb = valueOf<Names> (Names::feedback), ph = valueOf<Names> (Names::phase);
     const auto lfo = feed().phase[4].load (std::memory_order_relaxed);
     const auto drift = f.on ? 0.0f : (float) (f.t * 0.05);
     const auto gain = std::abs (fb) * 0.45f + 0.5f;
@@ -228,10 +232,11 @@ void FxDisplay::drawFlanger (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawHyper (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Dimension;
     const auto r = f.r;
-    const auto n = juce::roundToInt (paramValue ("HypUnison"));
-    const auto detune = paramValue ("HypDetune") * 0.85f;
-    const auto speed = (double) paramValue ("HypRate") * f.t;
+    const auto n = juce::roundToInt (valueOf<Names> (Names::hypUnison));
+    const auto detune = valueOf<Names> (Names::hypDetune) * 0.85f;
+    const auto speed = (double) valueOf<Names> (Names::hypRate) * f.t;
     horizontalLine (g, r, r.getCentreY(), 0.12f);
 
     if (n <= 0)
@@ -256,8 +261,9 @@ void FxDisplay::drawHyper (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawDimension (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Dimension;
     const auto r = f.r;
-    const auto width = paramValue ("Width"), size = paramValue ("Size"), mix = paramValue ("Mix");
+    const auto width = valueOf<Names> (Names::width), size = valueOf<Names> (Names::size), mix = valueOf<Names> (Names::mix);
     const auto phase = feed().phase[6].load (std::memory_order_relaxed);
     const auto base = (double) phase * 6.0 * 0.1 + std::fmod (f.t * 0.6 * 0.1, 1.0);
     const auto centre = r.getCentre();
@@ -283,11 +289,12 @@ void FxDisplay::drawDimension (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawPhaser (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Phaser;
     static constexpr int poleCounts[] { 4, 6, 8, 12 };
     const auto r = f.r;
-    const auto poles = poleCounts[juce::jlimit (0, 3, (int) paramValue ("Stages"))];
-    const auto sweep = paramValue ("Depth") * 2.5f, spread = paramValue ("Depth2") * 3.0f;
-    const auto f0 = paramValue ("Freq"), ph = paramValue ("Phase"), sharp = paramValue ("Feedback") * 4.0f + 3.0f;
+    const auto poles = poleCounts[juce::jlimit (0, 3, (int) valueOf<Names> (Names::stages))];
+    const auto sweep = valueOf<Names> (Names::depth) * 2.5f, spread = valueOf<Names> (Names::depth2) * 3.0f;
+    const auto f0 = valueOf<Names> (Names::freq), ph = valueOf<Names> (Names::phase), sharp = valueOf<Names> (Names::feedback) * 4.0f + 3.0f;
     const auto lfo = feed().phase[5].load (std::memory_order_relaxed);
     const auto drift = f.on ? 0.0f : (float) (f.t * 0.05);
     const auto notches = poles / 2, den = juce::jmax (notches - 1, 1), q = poles / 4;
@@ -319,16 +326,17 @@ void FxDisplay::drawPhaser (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawReverb (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Reverb;
     const auto r = f.r;
-    const auto type = juce::jlimit (0, 8, (int) paramValue ("Type"));
-    const auto size = paramValue ("Size"), damp = paramValue ("Damp"), pre = paramValue ("PreDelay") / 200.0f;
-    auto decay = paramValue ("Decay");
+    const auto type = juce::jlimit (0, 8, (int) valueOf<Names> (Names::type));
+    const auto size = valueOf<Names> (Names::size), damp = valueOf<Names> (Names::damp), pre = valueOf<Names> (Names::preDelay) / 200.0f;
+    auto decay = valueOf<Names> (Names::decay);
     if (type == 7 || type == 8)
     {
-        const auto feedback = paramValue ("Feedback");
+        const auto feedback = valueOf<Names> (Names::feedback);
         decay = feedback * feedback * 14.0f + 0.3f;
     }
-    const auto freeze = paramValue ("Freeze") > 0.5f;
+    const auto freeze = valueOf<Names> (Names::freeze) > 0.5f;
     const auto room = FxReverb::reverbRoomPreset (type);
     const auto er = room.earlyLevel;
     const auto modulated = room.spring != 0;
@@ -342,7 +350,7 @@ void FxDisplay::drawReverb (juce::Graphics& g, const Frame& f) const
     if (er > 0.0f)
     {
         g.setColour (fxDisplayViewsWhite (0.6f));
-        const auto erSize = paramValue ("ERSize");
+        const auto erSize = valueOf<Names> (Names::erSize);
         for (int i = 0; i < 6; ++i)
         {
             const auto x = (erSize + 0.5f) * (float) i * 7.0f * (size + 0.6f) + x0;
@@ -380,9 +388,10 @@ void FxDisplay::drawReverb (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawUtility (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Utility;
     const auto r = f.r;
-    const auto width = paramValue ("Width"), pan = paramValue ("Pan");
-    const auto invL = paramValue ("InvL") > 0.5f, invR = paramValue ("InvR") > 0.5f;
+    const auto width = valueOf<Names> (Names::width), pan = valueOf<Names> (Names::pan);
+    const auto invL = valueOf<Names> (Names::invL) > 0.5f, invR = valueOf<Names> (Names::invR) > 0.5f;
     const auto ctr = r.getCentre().translated (r.getWidth() * pan * 0.25f, 0.0f);
     const auto hw = juce::jlimit (0.06f, 1.0f, width * 0.5f + 0.03f) * r.getWidth() * 0.46f;
     const auto hh = r.getHeight() * 0.44f;
@@ -411,8 +420,9 @@ void FxDisplay::drawUtility (juce::Graphics& g, const Frame& f) const
 //==============================================================================
 void FxDisplay::drawLimiter (juce::Graphics& g, const Frame& f) const
 {
+    using Names = FxParam::Limiter;
     const auto r = f.r;
-    const auto ceiling = juce::Decibels::decibelsToGain (paramValue ("Thresh"), -100.0f);
+    const auto ceiling = juce::Decibels::decibelsToGain (valueOf<Names> (Names::thresh), -100.0f);
     const auto points = graphPoints (200, [&] (int i) {
         const auto u = (float) i / 200.0f;
         const auto envelope = (float) std::sin ((u * 0.7 + f.t * 0.2) * juce::MathConstants<double>::twoPi) * 0.5f + 0.6f;
@@ -440,9 +450,10 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
     {
         const auto ctr = r.getCentre();
         const auto r0 = r.getHeight() * 0.36f;
-        const auto mid = juce::Decibels::decibelsToGain (paramValue ("MidGain"), -100.0f);
-        const auto side = juce::Decibels::decibelsToGain (paramValue ("SideGain"), -100.0f);
-        const auto midOff = paramValue ("MidByp") > 0.5f, sideOff = paramValue ("SideByp") > 0.5f;
+        const auto mid = juce::Decibels::decibelsToGain (paramValue (Fx::splitterLaneGainId (type, 0)), -100.0f);
+        const auto side = juce::Decibels::decibelsToGain (paramValue (Fx::splitterLaneGainId (type, 1)), -100.0f);
+        const auto midOff = paramValue (Fx::splitterLaneBypassId (type, 0)) > 0.5f;
+        const auto sideOff = paramValue (Fx::splitterLaneBypassId (type, 1)) > 0.5f;
         const auto pulse = (float) std::sin (2.0 * f.t) * 0.04f + 1.0f;
 
         const auto d = r0 * 1.4f * pulse * mid;
@@ -460,8 +471,9 @@ void FxDisplay::drawSplitter (juce::Graphics& g, const Frame& f) const
     }
 
     const auto threeBands = type == Fx::index (FxType::splitterLowMidHigh);
-    const auto x1 = threeBands ? paramValue ("Low") : paramValue ("Freq");
-    const auto x2 = threeBands ? paramValue ("High") : 20000.0f;
+    using LowMidHigh = FxParam::SplitterLowMidHigh;
+    const auto x1 = threeBands ? valueOf<LowMidHigh> (LowMidHigh::low) : valueOf<FxParam::SplitterLowHigh> (FxParam::SplitterLowHigh::freq);
+    const auto x2 = threeBands ? valueOf<LowMidHigh> (LowMidHigh::high) : 20000.0f;
     const auto bands = threeBands ? 3 : 2;
     const juce::Colour colours3[] { fxDisplayViewsBlue, fxDisplayViewsGreen, fxDisplayViewsOrange };
     const juce::Colour colours2[] { fxDisplayViewsBlue, fxDisplayViewsOrange };

@@ -37,7 +37,7 @@ namespace
         if (! juce::isPositiveAndBelow (type, Fx::numTypes))
             return false;
         const auto& params = Fx::registry()[(size_t) type].params;
-        return std::any_of (params.begin(), params.end(), [] (const Fx::ParamInfo& p) { return p.id == "Mix"; });
+        return std::any_of (params.begin(), params.end(), [] (const Fx::ParamInfo& p) { return p.id == Fx::mixSuffix; });
     }
 
     /** A rectangle whose negative sizes become 0. */
@@ -56,8 +56,8 @@ FxModule::FxModule (TavrinAudioProcessor& p, FxRackView& view, int b, Fx::Slot s
     addAndMakeVisible (onButton);
 
     const auto validType = juce::isPositiveAndBelow (slot.type, Fx::numTypes);
-    if (validType && processor.apvts.getParameter (paramId ("On")) != nullptr)
-        onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, paramId ("On"), onButton);
+    if (validType && processor.apvts.getParameter (paramId (Fx::onSuffix)) != nullptr)
+        onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, paramId (Fx::onSuffix), onButton);
 
     presetsButton.colour = colour;
     presetsButton.setTooltip ("Presets / reset this effect");
@@ -71,7 +71,7 @@ FxModule::FxModule (TavrinAudioProcessor& p, FxRackView& view, int b, Fx::Slot s
     buildCells();
 
     if (typeHasMix (slot.type))
-        mixKnob = makeKnob ("Mix", "MIX");
+        mixKnob = makeKnob (Fx::mixSuffix, "MIX");
 
     if (validType)
     {
@@ -110,7 +110,7 @@ juce::String FxModule::paramId (const juce::String& suffix) const
     return Fx::paramId (juce::jlimit (0, Fx::numTypes - 1, slot.type), suffix, bus, Fx::isSplitter (slot.type) ? 0 : slot.instance);
 }
 
-float FxModule::paramValue (const char* suffix) const
+float FxModule::paramValue (const juce::String& suffix) const
 {
     return getParameterValue (processor.apvts, paramId (suffix));
 }
@@ -318,7 +318,7 @@ void FxModule::refreshControls()
         }
         else if (cell.kind == Cell::delayChannel && cell.components.size() == 3)
         {
-            const auto synced = paramValue ("Sync") > 0.5f;
+            const auto synced = paramValue (Fx::paramSuffix<FxParam::Delay> (FxParam::Delay::sync)) > 0.5f;
             cell.components[0]->setVisible (visible && synced);
             cell.components[1]->setVisible (visible && ! synced);
         }
@@ -326,7 +326,7 @@ void FxModule::refreshControls()
 
     if (slot.type == Fx::index (FxType::filter) && cells.size() > 4 && ! cells[4].components.empty())
         if (auto* var = dynamic_cast<Knob*> (cells[4].components[0]))
-            var->setLabel (juce::String (filterVarLabel ((int) paramValue ("Type"))).toUpperCase());
+            var->setLabel (juce::String (filterVarLabel ((int) paramValue (Fx::paramSuffix<FxParam::Filter> (FxParam::Filter::type)))).toUpperCase());
 
     for (auto* child : getChildren())
         if (dynamic_cast<FxSegments*> (child) != nullptr)

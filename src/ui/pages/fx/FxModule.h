@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxParamNames.h"
 #include "fx/FxUnit.h"
 #include "ui/FrameTimer.h"
 #include "ui/pages/fx/GlyphButton.h"
@@ -136,7 +137,7 @@ public:
     static void stepCombo (juce::ComboBox& combo, int step);
 
     /** [message] The real value of this effect's parameter with a suffix; 0 when missing. */
-    float paramValue (const char* suffix) const;
+    float paramValue (const juce::String& suffix) const;
     /** The full id of this effect's parameter with a suffix (instance 0 for splitters). */
     juce::String paramId (const juce::String& suffix) const;
 

@@ -82,7 +82,7 @@ juce::uint64 FxModule::faceHash() const
         mix (! cell.isEnabled || cell.isEnabled() ? 1 : 0);
         mix ((juce::int64) cell.caption.hashCode64());
         if (cell.kind == Cell::delayChannel)
-            mix (paramValue ("Sync") > 0.5f ? 1 : 0);
+            mix (paramValue (Fx::paramSuffix<FxParam::Delay> (FxParam::Delay::sync)) > 0.5f ? 1 : 0);
         else if (cell.kind == Cell::bandBlock)
             mix (getParameterValue (processor.apvts, paramId (Fx::splitterLaneBypassId (slot.type, cell.index))) > 0.5f ? 1 : 0);
     }
@@ -282,7 +282,7 @@ void FxModule::paintCell (juce::Graphics& g, const Cell& cell, bool on) const
         }
 
         case Cell::delayChannel:
-            if (paramValue ("Sync") > 0.5f)
+            if (paramValue (Fx::paramSuffix<FxParam::Delay> (FxParam::Delay::sync)) > 0.5f)
             {
                 g.setColour (juce::Colours::white.withAlpha (a * 0.55f));
                 g.setFont (fxModuleFaceBold (11.0f));

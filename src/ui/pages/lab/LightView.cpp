@@ -1,6 +1,7 @@
 #include "ui/pages/lab/LightView.h"
 
 #include "engine/mod/ModSlot.h"
+#include "fx/FxParamNames.h"
 #include "params/ParamIds.h"
 #include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
@@ -53,7 +54,7 @@ namespace
             std::vector<Route> { { ParamIds::fltCutoff.getParamID(), 0.45f }, { filterId (0, ParamSuffix::Filter::cutoff), 0.4f }, { filterId (1, ParamSuffix::Filter::cutoff), 0.3f } },
             std::vector<Route> { { oscId (0, ParamSuffix::Osc::pos), 0.55f }, { oscId (1, ParamSuffix::Osc::pos), 0.45f }, { oscId (2, ParamSuffix::Osc::pos), 0.35f } },
             std::vector<Route> { { oscId (0, ParamSuffix::Osc::uniDetune), 0.35f }, { oscId (0, ParamSuffix::Osc::uniWidth), 0.5f }, { oscId (1, ParamSuffix::Osc::uniDetune), 0.3f } },
-            std::vector<Route> { { ParamIds::noiseLevel.getParamID(), 0.3f }, { "fxRevMix", 0.4f }, { "fxDlyMix", 0.25f } }
+            std::vector<Route> { { ParamIds::noiseLevel.getParamID(), 0.3f }, { Fx::paramId<FxParam::Reverb> (FxParam::Reverb::mix), 0.4f }, { Fx::paramId<FxParam::Delay> (FxParam::Delay::mix), 0.25f } }
         };
         return routes;
     }

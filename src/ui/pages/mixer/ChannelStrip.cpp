@@ -2,6 +2,7 @@
 
 #include "engine/EngineMonitor.h"
 #include "params/ParamIds.h"
+#include "params/ParamSuffix.h"
 #include "plugin/TavrinAudioProcessor.h"
 #include "ui/look/PanelOcclusion.h"
 #include "ui/look/UiColours.h"
@@ -64,7 +65,7 @@ ChannelStrip::ChannelStrip (TavrinAudioProcessor& p, Kind k, int i, const juce::
 
     const auto addPan = [this]
     {
-        panKnob = std::make_unique<Knob> (processor, paramFor ("Pan"), "PAN", colour);
+        panKnob = std::make_unique<Knob> (processor, paramFor (Control::pan), "PAN", colour);
         addAndMakeVisible (*panKnob);
     };
     const auto addMeter = [this]
@@ -94,13 +95,13 @@ ChannelStrip::ChannelStrip (TavrinAudioProcessor& p, Kind k, int i, const juce::
             }
             muteButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (muteOnColour));
             soloButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (soloOnColour));
-            muteAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor ("Mute"), muteButton);
-            soloAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor ("Solo"), soloButton);
+            muteAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor (Control::mute), muteButton);
+            soloAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor (Control::solo), soloButton);
             addPan();
             buildLevel (true);
             envButton.setTooltip (envTip);
             addAndMakeVisible (envButton);
-            envAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor ("Env"), envButton);
+            envAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor (Control::env), envButton);
             addMeter();
             break;
 
@@ -134,7 +135,7 @@ ChannelStrip::ChannelStrip (TavrinAudioProcessor& p, Kind k, int i, const juce::
             buildRoute();
             buildSends();
             addPan();
-            mixKnob = std::make_unique<Knob> (processor, paramFor ("Mix"), "MIX", colour);
+            mixKnob = std::make_unique<Knob> (processor, paramFor (Control::mix), "MIX", colour);
             addAndMakeVisible (*mixKnob);
             filterPad = std::make_unique<FilterResponse> (processor);
             filterPad->setFilterIndex (index);
@@ -157,15 +158,38 @@ ChannelStrip::~ChannelStrip()
 }
 
 //==============================================================================
-juce::String ChannelStrip::paramFor (const juce::String& suffix) const
+juce::String ChannelStrip::paramFor (Control control) const
 {
     switch (kind)
     {
-        case Kind::Source: return sourceId (index, suffix);
-        case Kind::Bus: return "bus" + juce::String (index + 1) + suffix;
-        case Kind::Filter: return filterId (index, suffix);
-        case Kind::Main: return suffix == "Level" ? juce::String (ParamIds::mainVol.getParamID()) : juce::String();
-        case Kind::Direct: return suffix == "Level" ? juce::String (ParamIds::directLevel.getParamID()) : juce::String();
+        case Kind::Source:
+        {
+            // A source's level, pan and switch carry its oscillator's suffixes ("osc1Level", "subLevel").
+            namespace S = ParamSuffix::Source;
+            namespace O = ParamSuffix::Osc;
+            const char* const suffixes[] { O::on, S::route, S::mute, S::solo, S::env, O::pan, O::level, nullptr, S::send1, S::send2 };
+            const auto* suffix = suffixes[(int) control];
+            return suffix != nullptr ? sourceId (index, suffix) : juce::String();
+        }
+        case Kind::Bus:
+        {
+            using namespace ParamIds;
+            const juce::ParameterID* const ids[2][10] {
+                { &bus1On, &bus1Out, nullptr, nullptr, nullptr, &bus1Pan, &bus1Level, nullptr, nullptr, nullptr },
+                { &bus2On, &bus2Out, nullptr, nullptr, nullptr, &bus2Pan, &bus2Level, nullptr, nullptr, nullptr },
+            };
+            const auto* id = ids[juce::jlimit (0, 1, index)][(int) control];
+            return id != nullptr ? id->getParamID() : juce::String();
+        }
+        case Kind::Filter:
+        {
+            namespace F = ParamSuffix::Filter;
+            const char* const suffixes[] { F::on, F::out, nullptr, nullptr, nullptr, F::pan, F::level, F::mix, F::send1, F::send2 };
+            const auto* suffix = suffixes[(int) control];
+            return suffix != nullptr ? filterId (index, suffix) : juce::String();
+        }
+        case Kind::Main: return control == Control::level ? juce::String (ParamIds::mainVol.getParamID()) : juce::String();
+        case Kind::Direct: return control == Control::level ? juce::String (ParamIds::directLevel.getParamID()) : juce::String();
     }
     return {};
 }
@@ -197,12 +221,12 @@ void ChannelStrip::buildPower()
     powerToggle.setColour (juce::ToggleButton::tickColourId, colour);
     powerToggle.onClick = [this] { repaint(); };
     addAndMakeVisible (powerToggle);
-    powerAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor ("On"), powerToggle);
+    powerAttachment = std::make_unique<ButtonAttachment> (processor.apvts, paramFor (Control::on), powerToggle);
 }
 
 void ChannelStrip::buildRoute()
 {
-    const auto id = paramFor (kind == Kind::Source ? "Route" : "Out");
+    const auto id = paramFor (Control::route);
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter (id)))
         for (int i = 0; i < choice->choices.size(); ++i)
             routeBox.addItem (choice->choices[i].toUpperCase(), i + 1);
@@ -231,7 +255,7 @@ void ChannelStrip::buildSends()
     for (int bus = 0; bus < 2; ++bus)
     {
         auto& send = *sends[bus];
-        const auto id = paramFor ("Send" + juce::String (bus + 1));
+        const auto id = paramFor (bus == 0 ? Control::send1 : Control::send2);
         send.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         send.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         send.setColour (juce::Slider::rotarySliderFillColourId, fill);
@@ -259,7 +283,7 @@ void ChannelStrip::buildLevel (bool modulatable)
     levelFader.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 64, 15);
     addAndMakeVisible (levelFader);
 
-    const auto id = paramFor ("Level");
+    const auto id = paramFor (Control::level);
     levelAttachment = std::make_unique<SliderAttachment> (processor.apvts, id, levelFader);
     applySliderPrefs (levelFader);
     if (modulatable)

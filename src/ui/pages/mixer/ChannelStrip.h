@@ -114,8 +114,23 @@ public:
     /** The rack "FX" and the rack list open: 0 on MAIN, bus + 1 on a BUS strip, -1 else. */
     int rackIndex() const noexcept;
 
-    /** The parameter id of one of this strip's controls by suffix ("Level", "Route" ...). */
-    juce::String paramFor (const juce::String& suffix) const;
+    /** A strip's controls; not every kind has every one. */
+    enum class Control
+    {
+        on,
+        route, ///< a source's route, a bus's or a filter's output
+        mute,
+        solo,
+        env,
+        pan,
+        level,
+        mix,
+        send1,
+        send2
+    };
+
+    /** The parameter id of one of this strip's controls; empty when the kind has none. */
+    juce::String paramFor (Control control) const;
 
 private:
     void buildPower();
