@@ -625,6 +625,20 @@ namespace
                 { 12812, Kind::ramp, "osc1Pan", 0.444624782f, 0, 0.847352028f, 1024 },
                 { 13013, Kind::restore, "", 0.0f, 2 },
             } },
+            // A note started on a four-voice stack at twice the rate, a restore to a single
+            // voice, then a quality that runs the 4:2 stage, primed from the note start's
+            // stack: 18 samples later a sound load (its own quality back to twice the rate)
+            // brings a stack back, which reads the last ring's other channels. The 4:2
+            // stage's first outputs came from the stack's frames; the single voice must hand
+            // them on as the per-sample render made them, all four channels, not as its
+            // centre scaled (-42.6 dB).
+            { "QualityRaisedABlockBeforeASoundLoad", {
+                { 6489, Kind::restore, "", 0.0f, 0 },
+                { 10017, Kind::noteOn, "", 0.299212605f, 62 },
+                { 10167, Kind::restore, "", 0.0f, 4 },
+                { 11942, Kind::quality, "", 0.0f, 2 },
+                { 11960, Kind::sound, "", 0.0f, 0 },
+            } },
             // A held note of Osc A alone, rendered in blocks with their fused reads (-138 dB
             // of the peak from the plain render, in its decimators' last frames), into a sound
             // whose Osc B modulates A (FM B > A) while the ramp's next step, 18 samples after

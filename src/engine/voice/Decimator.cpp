@@ -524,6 +524,7 @@ namespace
                 history.odd[(size_t) m] = h[2 * m + 1].ch[3];
             history.ahead = true;
             history.fresh = 0;
+            history.own = 0;
         }
 
         const auto& taps = table;
@@ -564,6 +565,7 @@ namespace
             std::copy (w.even + n, w.even + n + evens, history.even.begin());
             std::copy (w.odd + n, w.odd + n + odds, history.odd.begin());
             history.fresh = std::min (frames, history.fresh + 2 * n);
+            history.own = std::min (frames, history.own + 2 * n);
             done += n;
         }
     }
@@ -675,6 +677,19 @@ namespace Decimator
     {
         static const auto& table = longTaps();
         decimateCentre<longLength, 1> (table, history, ring, in, count, out);
+    }
+
+    void takeOwnHistory (DecimatorCentreHistory<shortLength>& history, const DecimatorRing<32>& ring) noexcept
+    {
+        using Window = CentrePhases<shortLength>;
+        const auto* h = ring.newest() - (Window::history - 1);
+        for (int m = 0; m < Window::evens; ++m)
+            history.even[(size_t) m] = h[2 * m].ch[3];
+        for (int m = 0; m < Window::odds; ++m)
+            history.odd[(size_t) m] = h[2 * m + 1].ch[3];
+        history.ahead = true;
+        history.fresh = 0;
+        history.own = Window::history;
     }
 
     void restoreRing (DecimatorCentreHistory<shortLength>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept

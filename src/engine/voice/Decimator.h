@@ -91,6 +91,11 @@ struct DecimatorCentreHistory
         are the ring's own, whose other channels (a unison stack's sums) the centre does not
         give. */
     int fresh = 0;
+    /** How many of the newest frames are the single voice's own, made with the gains it
+        keeps (all of them after a prime): a later stage's outputs from a window of only such
+        frames have the centre's other channels, scaled. Frames the history took from its
+        ring count as not its own, but for `Decimator::takeOwnHistory`. */
+    int own = 0;
 };
 
 /*  The half-band decimators of the oversampled wavetable oscillator: two Kaiser-windowed
@@ -171,4 +176,17 @@ namespace Decimator
         left, right and mono, as a single voice's frames are made. Nothing when not ahead. */
     void restoreRing (DecimatorCentreHistory<shortLength>& history, DecimatorRing<32>& ring, float left, float right, float mono) noexcept;
     void restoreRing (DecimatorCentreHistory<longLength>& history, DecimatorRing<128>& ring, float left, float right, float mono) noexcept;
+
+    /** [audio] Takes a history from the centre channel of its ring's newest frames as the
+        single voice's own, none of them new to the ring: for a ring whose newest frames that
+        voice has just pushed, with the gains it keeps. */
+    void takeOwnHistory (DecimatorCentreHistory<shortLength>& history, const DecimatorRing<32>& ring) noexcept;
+
+    /** [audio] True when every frame of the history is the single voice's own and ahead of
+        its ring: a stage whose window holds only such frames gives outputs whose other
+        channels are its centre scaled by the voice's gains. */
+    inline bool historyOwn (const DecimatorCentreHistory<shortLength>& history) noexcept
+    {
+        return history.ahead && history.own >= (int) (history.even.size() + history.odd.size());
+    }
 } // namespace Decimator

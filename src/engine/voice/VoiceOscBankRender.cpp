@@ -370,6 +370,55 @@ namespace
             std::copy (x, x + n, out);
     }
 
+    /** True when the decimator stages before the last that `factor` runs hold only the
+        single voice's own frames, made with the gains it keeps: their outputs' other
+        channels are then the centre's scaled, and the centre alone can go through them. */
+    bool centreStagesOwn (const VoiceOscillator& o, int factor) noexcept
+    {
+        return factor < 4 || (Decimator::historyOwn (o.centre4) && (factor < 8 || Decimator::historyOwn (o.centre8)));
+    }
+
+    /** A single voice's n output samples of `factor` n centre samples, as decimateCentre
+        makes them. A stage before the last whose ring holds frames of another kind (a
+        stack's sums, frames of other gains, a stage a later quality primed from a note
+        start's stack) gives outputs whose other channels are not the centre's scaled, and a
+        stack after the voice reads those in the last ring as the per-sample render made
+        them: until its window holds the voice's own frames again, the stages run on all
+        four channels (frames, or the frames of values when frames is null). */
+    void decimateSingle (VoiceOscillator& o, const OscRenderSettings& s, float* values, const Frame* frames, int n, int factor,
+                         float* out) noexcept
+    {
+        WavetablePrime::keepCentreGains (o, s);
+        primeLaterStages (o, factor);
+        if (centreStagesOwn (o, factor))
+        {
+            decimateCentre (o, values, n, factor, out);
+            return;
+        }
+
+        std::array<Frame, VoiceOscBank::maxSubBlock * maxOversampling> made;
+        if (frames == nullptr)
+        {
+            for (int k = 0; k < n * factor; ++k)
+                made[(size_t) k] = sumVoices (s, values + k, 1);
+            frames = made.data();
+        }
+        std::array<Frame, VoiceOscBank::maxSubBlock> decimated;
+        decimateBlock (o, frames, n, factor, decimated.data());
+        for (int i = 0; i < n; ++i)
+            out[i] = decimated[(size_t) i].ch[chCentre];
+
+        // Enough of the voice's frames for every window of the stages before the last (at 8
+        // times, the 8:4 windows of the 4:2 stage's newest frames too): the centre takes over
+        // from their rings.
+        if (n * factor >= (factor == 8 ? 3 * Decimator::shortLength : Decimator::shortLength))
+        {
+            Decimator::takeOwnHistory (o.centre4, o.ring4);
+            if (factor == 8)
+                Decimator::takeOwnHistory (o.centre8, o.ring8);
+        }
+    }
+
     /** The warp source index of a mode (0 Osc, 1 Osc, 2 noise, 3 sub, 4 and 5 the
         filters, 6 and above the oscillator itself), or -1 for a mode without a source. */
     int warpSourceIndex (int mode) noexcept
@@ -787,8 +836,7 @@ void VoiceOscBank::renderOscillatorBlock (int oscIndex, const OscRenderSettings&
             std::array<float, maxSubBlock> centre;
             o.phase[0] = readRunFma (read, o.phase[0], step, n * factor, values.data());
             o.previousSource1 = o.previousSource2 = o.previousFm = 0.0f;
-            keepCentreGains (o, s);
-            decimateCentre (o, values.data(), n, factor, centre.data());
+            decimateSingle (o, s, values.data(), nullptr, n, factor, centre.data());
 
             if (s.bassFilter)
             {
@@ -842,8 +890,7 @@ void VoiceOscBank::renderOscillatorBlock (int oscIndex, const OscRenderSettings&
             std::array<float, maxSubBlock * maxOversampling> values;
             std::array<float, maxSubBlock> centre;
             run.renderPlainCentre (n * factor, values.data());
-            keepCentreGains (o, s);
-            decimateCentre (o, values.data(), n, factor, centre.data());
+            decimateSingle (o, s, values.data(), nullptr, n, factor, centre.data());
 
             run.finishCentres (centre.data(), n, left, right, mono);
             return;
@@ -867,8 +914,7 @@ void VoiceOscBank::renderOscillatorBlock (int oscIndex, const OscRenderSettings&
         for (int k = 0; k < n * factor; ++k)
             values[(size_t) k] = subSamples[(size_t) k].ch[chCentre];
         std::array<float, maxSubBlock> centre;
-        keepCentreGains (o, s);
-        decimateCentre (o, values.data(), n, factor, centre.data());
+        decimateSingle (o, s, values.data(), subSamples.data(), n, factor, centre.data());
         run.finishCentres (centre.data(), n, left, right, mono);
         return;
     }

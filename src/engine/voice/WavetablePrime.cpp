@@ -212,7 +212,7 @@ namespace
         {
             splitFrames (h, history.even.data(), history.odd.data(), (int) history.even.size());
             history.ahead = true;
-            history.fresh = (int) (history.even.size() + history.odd.size());
+            history.fresh = history.own = (int) (history.even.size() + history.odd.size());
             return;
         }
 #endif
@@ -221,7 +221,7 @@ namespace
         for (size_t m = 0; m < history.odd.size(); ++m)
             history.odd[m] = h[2 * m + 1];
         history.ahead = true;
-        history.fresh = (int) (history.even.size() + history.odd.size());
+        history.fresh = history.own = (int) (history.even.size() + history.odd.size());
     }
 
     /** Several voices' rings of stages `from` to `stages` - 1 from their taps' frames. */
@@ -411,6 +411,20 @@ namespace
             if (from <= 1)
                 Decimator::restoreRing (o.centre4, o.ring4, left, right, d.gainMono);
             Decimator::restoreRing (o.centre8, o.ring8, left, right, d.gainMono);
+
+            // Made with the gains the voice keeps now, those frames are its own: its centre
+            // goes on through those stages from the histories, which the rings now hold.
+            if (std::array<float, 3> { left, right, d.gainMono } == o.centreGains)
+            {
+                for (auto* history : { &o.centre4, &o.centre8 })
+                {
+                    if (history == &o.centre4 && from > 1)
+                        continue;  // ran since the note start: its own frames and flags stand
+                    history->ahead = true;
+                    history->fresh = 0;
+                    history->own = (int) (history->even.size() + history->odd.size());
+                }
+            }
         }
         else
         {
